@@ -1,0 +1,129 @@
+#include "AtomicFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ov::platform {
+
+namespace {
+
+QString errnoText(const QString &what, const QString &path)
+{
+    return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+void syncFolder(const QString &folder)
+{
+    int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+} // namespace
+
+bool createTemporarySibling(const QString &target, TemporarySibling *tmp, QString *error)
+{
+    QFileInfo info(target);
+    QDir folder = info.absoluteDir();
+    if (!folder.exists() && !QDir().mkpath(folder.absolutePath())) {
+        if (error)
+            *error = QStringLiteral("cannot create the folder %1").arg(folder.absolutePath());
+        return false;
+    }
+    QByteArray pattern = QFile::encodeName(folder.absoluteFilePath(QStringLiteral(".") + info.fileName()
+                                                                   + QStringLiteral(".tmp-XXXXXX")));
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = errnoText(QStringLiteral("cannot create a temporary file beside"), target);
+        return false;
+    }
+    // Keep the permissions an existing target had; new files get the usual 0666 & ~umask.
+    struct stat st;
+    if (::stat(QFile::encodeName(target).constData(), &st) == 0) {
+        ::fchmod(fd, st.st_mode & 07777);
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    tmp->fd = fd;
+    tmp->path = QFile::decodeName(pattern);
+    return true;
+}
+
+bool commitTemporarySibling(TemporarySibling *tmp, const QString &target, QString *error)
+{
+    bool ok = ::fsync(tmp->fd) == 0;
+    if (!ok && error)
+        *error = errnoText(QStringLiteral("cannot write"), target);
+    if (::close(tmp->fd) != 0 && ok) {
+        ok = false;
+        if (error)
+            *error = errnoText(QStringLiteral("cannot write"), target);
+    }
+    tmp->fd = -1;
+    if (ok && ::rename(QFile::encodeName(tmp->path).constData(), QFile::encodeName(target).constData()) != 0) {
+        ok = false;
+        if (error)
+            *error = errnoText(QStringLiteral("cannot replace"), target);
+    }
+    if (!ok) {
+        ::unlink(QFile::encodeName(tmp->path).constData());
+        tmp->path.clear();
+        return false;
+    }
+    syncFolder(QFileInfo(target).absolutePath());
+    tmp->path.clear();
+    return true;
+}
+
+void discardTemporarySibling(TemporarySibling *tmp)
+{
+    if (tmp->fd >= 0)
+        ::close(tmp->fd);
+    if (!tmp->path.isEmpty())
+        ::unlink(QFile::encodeName(tmp->path).constData());
+    tmp->fd = -1;
+    tmp->path.clear();
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error)
+{
+    return writeFileAtomicallyWith(
+        path,
+        [&](int fd, QString *err) {
+            if (!writeAll(fd, data.constData(), data.size())) {
+                if (err)
+                    *err = errnoText(QStringLiteral("cannot write"), path);
+                return false;
+            }
+            return true;
+        },
+        error);
+}
+
+} // namespace ov::platform

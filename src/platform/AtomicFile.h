@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace ov::platform {
+
+// Writes data to path through a temporary file in the same folder, flushed to disk and
+// renamed over the target, so a reader sees either the old or the new content, never a
+// part. The folder is created when missing. On failure the target is untouched.
+bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);
+
+// Same, but the caller fills an open temporary file descriptor; used by writers that stream.
+// The callback returns false (with its own message in *error) to abandon the file.
+template <typename Fill>
+bool writeFileAtomicallyWith(const QString &path, Fill fill, QString *error = nullptr);
+
+// The rename step of a streamed write: a temporary file created with
+// createTemporarySibling() is synced and renamed over the target.
+struct TemporarySibling
+{
+    int fd = -1;
+    QString path;
+};
+bool createTemporarySibling(const QString &target, TemporarySibling *tmp, QString *error);
+bool commitTemporarySibling(TemporarySibling *tmp, const QString &target, QString *error);
+void discardTemporarySibling(TemporarySibling *tmp);
+
+template <typename Fill>
+bool writeFileAtomicallyWith(const QString &path, Fill fill, QString *error)
+{
+    TemporarySibling tmp;
+    if (!createTemporarySibling(path, &tmp, error))
+        return false;
+    if (!fill(tmp.fd, error)) {
+        discardTemporarySibling(&tmp);
+        return false;
+    }
+    return commitTemporarySibling(&tmp, path, error);
+}
+
+} // namespace ov::platform

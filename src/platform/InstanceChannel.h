@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace ov::platform {
+
+// A message for the running main program, sent over its per-user local socket.
+struct InstanceMessage
+{
+    enum Kind : quint8 {
+        SecondStart = 1, // payload: the new process's arguments, UTF-8, separated by NUL
+        Restore = 2,     // bring the program back from the tray
+        StartScan = 3,   // run the capture command of the current scan tool
+        CopyData = 4,    // payload: 32-bit data kind (little endian), then the data
+    };
+    Kind kind = Restore;
+    QByteArray payload;
+
+    static InstanceMessage copyData(quint32 dataKind, const QByteArray &data);
+    // For CopyData messages: the data kind and the data; false when the payload is too short.
+    bool splitCopyData(quint32 *dataKind, QByteArray *data) const;
+};
+
+// Largest message accepted (a bitmap of an 8K screen at 32 bits fits).
+constexpr qint64 kMaxInstanceMessage = 256ll * 1024 * 1024;
+
+// Folder of the per-user runtime files: $XDG_RUNTIME_DIR/orvisto, else /tmp/orvisto-<uid>;
+// created 0700 and refused when another user owns it or others can enter it.
+QString runtimeFolder(QString *error = nullptr);
+
+// The single-instance guard and the listening side of the main program's socket.
+class InstanceServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit InstanceServer(QObject *parent = nullptr);
+    ~InstanceServer() override;
+
+    // True when this process is the only running main program; it then listens.
+    // False when another instance holds the guard (or on error, with *error set).
+    bool acquire(QString *error = nullptr);
+
+signals:
+    void messageReceived(const ov::platform::InstanceMessage &message);
+
+private:
+    void onNewConnection();
+    void readFrom(QLocalSocket *socket);
+
+    int m_lockFd = -1;
+    QLocalServer *m_server = nullptr;
+};
+
+// Sends a message to the running main program; false when none listens.
+bool sendToRunningInstance(const InstanceMessage &message, int timeoutMs = 2000, QString *error = nullptr);
+
+// True when another process of ours holds the single-instance guard.
+bool anotherInstanceRuns();
+
+} // namespace ov::platform
+
+Q_DECLARE_METATYPE(ov::platform::InstanceMessage)
