@@ -1,0 +1,681 @@
+#include "MainForm.h"
+
+#include "ActiveDialog.h"
+#include "BitmapFileImage.h"
+#include "ColourIndex.h"
+#include "DialogService.h"
+#include "ProgramImages.h"
+#include "SplashForm.h"
+#include "StatusBar.h"
+#include "TrayAnimation.h"
+#include "WindowPlacement.h"
+
+#include "i18n/TextSource.h"
+#include "platform/DesktopSession.h"
+#include "platform/InstanceChannel.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Registry.h"
+#include "platform/X11Window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace ov::app {
+
+using ov::platform::Hive;
+using ov::platform::InstanceMessage;
+using ov::platform::RegKey;
+using ov::platform::Registry;
+
+namespace {
+
+const char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const char kRunOnceKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+const char kPicEditKey[] = "Software\\Velantic\\Orvisto\\5.0\\GUI\\PicEditPal";
+const char kTitle[] = "Orvisto 5.0";
+
+QAction *addNamedAction(QMenu *menu, const char *name, const QString &caption, const QKeySequence &shortcut = {})
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    if (!shortcut.isEmpty())
+        a->setShortcut(shortcut);
+    return a;
+}
+
+QMenu *addMenu(QMenuBar *bar, const char *name, const QString &caption)
+{
+    QMenu *m = bar->addMenu(caption);
+    m->setObjectName(QLatin1String(name));
+    m->menuAction()->setObjectName(QLatin1String(name));
+    return m;
+}
+
+} // namespace
+
+TMainForm::TMainForm(MainFormServices services, QWidget *parent)
+    : QMainWindow(parent), m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("TMainForm"));
+    setWindowTitle(QLatin1String(kTitle));
+    setWindowIcon(programIcon());
+    resize(630, 470);
+    buildWindow();
+    buildMenus();
+    createWindow();
+    buildTray();
+    // Window searches by class find the main window ("TMainForm", caption "Orvisto 5.0").
+    ov::platform::setWindowClass(this, QByteArrayLiteral("orvisto32"), QByteArrayLiteral("TMainForm"));
+}
+
+TMainForm::~TMainForm() = default;
+
+QString TMainForm::GetText(const QString &key) const
+{
+    return m_services.texts ? m_services.texts->GetText(key) : QString();
+}
+
+MsgResult TMainForm::message(const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons)
+{
+    return m_services.dialogs->messageBox(this, caption, text, icon, buttons);
+}
+
+void TMainForm::buildWindow()
+{
+    // Top: the control bar with the menu tool bar; the palettes join it.
+    m_controlBar = new QWidget(this);
+    m_controlBar->setObjectName(QStringLiteral("OVControlBar"));
+    auto *top = new QVBoxLayout(m_controlBar);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    m_menuBar = new QMenuBar(m_controlBar);
+    m_menuBar->setObjectName(QStringLiteral("MenuToolBar"));
+    m_menuBar->setNativeMenuBar(false);
+    top->addWidget(m_menuBar);
+    setMenuWidget(m_controlBar);
+
+    // Client area: the scroll box with the picture control; the dock panels are the
+    // window's left, right and bottom dock areas, which collapse while empty.
+    m_scrollBox = new QScrollArea(this);
+    m_scrollBox->setObjectName(QStringLiteral("ClientScrollBoxEx"));
+    m_scrollBox->setFrameShape(QFrame::NoFrame);
+    m_scrollBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_scanImage = new QLabel;
+    m_scanImage->setObjectName(QStringLiteral("ScanImage"));
+    m_scanImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_scanImage->setAttribute(Qt::WA_TranslucentBackground);
+    m_scanImage->resize(0, 0); // no picture: the picture control has no size
+    m_scrollBox->setWidget(m_scanImage);
+    m_scrollBox->setWidgetResizable(false);
+    setCentralWidget(m_scrollBox);
+    setDockNestingEnabled(true);
+    setCorner(Qt::BottomLeftCorner, Qt::BottomDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);
+
+    // The status bar sits under everything, below the bottom dock panel.
+    auto *holder = new QStatusBar(this);
+    holder->setSizeGripEnabled(false);
+    holder->setContentsMargins(0, 0, 0, 0);
+    m_statusBar = new TContrStatusBar(holder);
+    holder->addWidget(m_statusBar, 1);
+    setStatusBar(holder);
+}
+
+void TMainForm::buildMenus()
+{
+    // The menus that the window's life cycle needs; the commands of the other menus join
+    // them as their parts of the program are built.
+    QMenu *datei = addMenu(m_menuBar, "DateiMenuItem", QStringLiteral("&Datei"));
+    QAction *scan = addNamedAction(datei, "ScanMenuItem", QStringLiteral("S&cannen"), QKeySequence(QStringLiteral("Ctrl+D")));
+    connect(scan, &QAction::triggered, this, &TMainForm::startScanRequested);
+    datei->addSeparator();
+    QAction *exit = addNamedAction(datei, "ExitMenuItem", QStringLiteral("&Beenden"), QKeySequence(QStringLiteral("Alt+F4")));
+    connect(exit, &QAction::triggered, this, &TMainForm::closeProgram);
+
+    addMenu(m_menuBar, "BearbeitenMenuItem", QStringLiteral("&Bearbeiten"));
+
+    QMenu *ansicht = addMenu(m_menuBar, "AnsichtMenuItem", QStringLiteral("&Ansicht"));
+    m_statusBarAction = addNamedAction(ansicht, "StatusBarMenuItem", QStringLiteral("Status&leiste"));
+    m_statusBarAction->setCheckable(true);
+    connect(m_statusBarAction, &QAction::triggered, this, [this](bool on) {
+        m_options.StatBar = on;
+        applyStatusBarSettings();
+    });
+
+    addMenu(m_menuBar, "ExtrasMenuItem", QStringLiteral("&Extras"));
+
+    QMenu *optionen = addMenu(m_menuBar, "OptionenMenuItem", QStringLiteral("&Optionen"));
+    QMenu *sprache = optionen->addMenu(QStringLiteral("&Sprache"));
+    sprache->setObjectName(QStringLiteral("LanguageMenuItem"));
+    sprache->menuAction()->setObjectName(QStringLiteral("LanguageMenuItem"));
+    auto *group = new QActionGroup(this);
+    const struct
+    {
+        const char *name;
+        const char *caption;
+    } languages[] = {{"GermanMenuItem", "de&utsch"},
+                     {"EnglishMenuItem", "e&nglisch"},
+                     {"ItalMenuItem", "italienisch"},
+                     {"SpanMenuItem", "spanisch"},
+                     {"FranceMenuItem", "französisch"}};
+    for (int i = 0; i < 5; ++i) {
+        QAction *a = addNamedAction(sprache, languages[i].name, QString::fromUtf8(languages[i].caption));
+        a->setCheckable(true);
+        a->setData(i); // the language index (Tag)
+        a->setEnabled(i < 2);
+        group->addAction(a);
+        m_languageActions.push_back(a);
+    }
+
+    addMenu(m_menuBar, "FensterMenuItem", QStringLiteral("&Fenster"));
+
+    QMenu *hilfe = addMenu(m_menuBar, "HilfeMenuItem", QStringLiteral("&Hilfe"));
+    m_handbuchAction = addNamedAction(hilfe, "HandbuchMenuItem", QStringLiteral("Hand&buch"), QKeySequence(Qt::Key_F1));
+    addNamedAction(hilfe, "ReadmeMenuItem", QStringLiteral("R&eadme"));
+    hilfe->addSeparator();
+    // No window manager here offers a per-program system menu: "Inf&o..." lives in the
+    // help menu and in the tray menu.
+    m_infoAction = addNamedAction(hilfe, "InfoMenuItem", QStringLiteral("Inf&o..."));
+    connect(m_infoAction, &QAction::triggered, this, &TMainForm::showInfo);
+}
+
+void TMainForm::buildTray()
+{
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->setObjectName(QStringLiteral("TrayBarPopupMenu"));
+    QAction *popup = addNamedAction(m_trayMenu.data(), "PopupMenuItem", QStringLiteral("Orvisto Pop&up/Popdown"));
+    connect(popup, &QAction::triggered, this, &TMainForm::trayPopupPopdown);
+    QAction *info = addNamedAction(m_trayMenu.data(), "TrayInfoMenuItem", QStringLiteral("Inf&o..."));
+    connect(info, &QAction::triggered, this, &TMainForm::showInfo);
+    m_trayMenu->addSeparator();
+    QAction *exit = addNamedAction(m_trayMenu.data(), "TrayExitMenuItem", QStringLiteral("Orvisto &beenden"));
+    connect(exit, &QAction::triggered, this, &TMainForm::closeProgram);
+
+    m_trayTimer = new QTimer(this);
+    m_trayTimer->setInterval(700);
+    connect(m_trayTimer, &QTimer::timeout, this, &TMainForm::cycleTrayImage);
+
+    if (m_services.trayAvailable) {
+        m_tray = new QSystemTrayIcon(this);
+        m_tray->setToolTip(QLatin1String(kTitle));
+        // No context menu is attached: a right click pops up our menu only while no
+        // modal dialog is open.
+        connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Context)
+                trayRightClick(QCursor::pos());
+            else if (reason == QSystemTrayIcon::DoubleClick)
+                trayDoubleClick();
+        });
+    }
+    ApplyTrayImages();
+    // The tray icon is visible and minimises into the tray exactly while TnaUse is set.
+    if (m_tray)
+        m_tray->setVisible(m_options.TnaUse);
+}
+
+void TMainForm::createWindow()
+{
+    Registry &reg = *m_services.registry;
+    // Window position; centred when none can be restored.
+    if (!LoadWindowPos(RegKey(reg, Hive::CurrentUser, QLatin1String(kGuiKey)), *this))
+        centreOnDesktop(*this);
+
+    LoadOptions(reg, m_options);
+
+    m_scanImage->setScaledContents(false);
+    applyStatusBarSettings();
+
+    // The fast-save counter starts at the number of bitmaps already in Autosave/.
+    m_fastSaveCounter = QDir(ov::platform::programFile(QStringLiteral("Autosave")))
+                            .entryList({QStringLiteral("*.bmp")}, QDir::Files)
+                            .size();
+
+    m_helpFile = ov::platform::programFile(QStringLiteral("ovh.chm"));
+    ApplyBackgroundColor();
+    m_handbuchAction->setEnabled(helpAvailable());
+
+    if (auto key = RegKey::open(reg, Hive::CurrentUser, QLatin1String(kPicEditKey), false)) {
+        m_antialiasing = static_cast<qint32>(key->readDword(QStringLiteral("Antialiasing")).value_or(1));
+        m_scaling = static_cast<qint32>(key->readDword(QStringLiteral("Scaling")).value_or(1));
+        m_marker = static_cast<qint32>(key->readDword(QStringLiteral("Marker")).value_or(0));
+    }
+
+    const int language = m_options.Language < m_languageActions.size() ? m_options.Language : 0;
+    m_languageActions[static_cast<size_t>(language)]->setChecked(true);
+
+    m_startDate = QDate::currentDate();
+
+    // The remote-PC entries exist only when OV5.ini names the remote-capture program.
+    const QString ini = ov::platform::programFile(QStringLiteral("OV5.ini"));
+    m_remoteEntriesVisible = QFileInfo::exists(ini)
+                             && !QSettings(ini, QSettings::IniFormat).value(QStringLiteral("OV_NetGrabber/AppPath")).toString().isEmpty();
+    if (!m_remoteEntriesVisible && m_options.ScanTool == 12)
+        m_options.ScanTool = 0;
+
+    m_maximiseToggle = 1;
+
+    if (!m_services.arguments.isEmpty())
+        QMetaObject::invokeMethod(this, [this, file = m_services.arguments.first()] { openFile(file); },
+                                  Qt::QueuedConnection);
+}
+
+bool TMainForm::helpAvailable() const
+{
+    return QFileInfo::exists(m_helpFile);
+}
+
+void TMainForm::applyStatusBarSettings()
+{
+    const bool shown = m_options.StatBar || m_options.OnceCellStatbar;
+    m_statusBar->setSimplePanel(m_options.OnceCellStatbar);
+    m_statusBar->setShown(shown);
+    statusBar()->setFixedHeight(shown ? 20 : 1);
+    m_statusBarAction->setChecked(shown);
+    m_statusBar->setPanelImage(8, m_options.MinAScan ? 6 : 5);
+    m_statusBar->setPanelImage(9, m_options.PersSave ? 0 : 1);
+    m_statusBar->setPanelImage(10, 2);
+    m_statusBar->setPanelImage(11, 4);
+}
+
+void TMainForm::ApplyBackgroundColor()
+{
+    QColor colour = shapeColour(m_options.BackColr);
+    if (!colour.isValid())
+        colour = shapeColour(0);
+    QPalette pal = m_scrollBox->palette();
+    pal.setColor(QPalette::Window, colour);
+    m_scrollBox->setPalette(pal);
+    m_scrollBox->setBackgroundRole(QPalette::Window);
+    m_scrollBox->viewport()->setPalette(pal);
+    m_scrollBox->viewport()->setAutoFillBackground(true);
+}
+
+void TMainForm::ApplyTrayImages()
+{
+    m_trayImages = trayImages(ov::app::ApplyTrayImages(m_options.TimeScan, m_options.PrintScan, m_options.PersSave));
+    m_trayImageIndex = 0;
+    if (m_tray)
+        m_tray->setIcon(m_trayImages.front());
+    if (m_trayImages.size() > 1)
+        m_trayTimer->start();
+    else
+        m_trayTimer->stop();
+}
+
+void TMainForm::cycleTrayImage()
+{
+    m_trayImageIndex = (m_trayImageIndex + 1) % m_trayImages.size();
+    if (m_tray)
+        m_tray->setIcon(m_trayImages[m_trayImageIndex]);
+}
+
+// ---- showing, hiding, tray ---------------------------------------------------------
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    setAcceptDrops(true);
+    if (!m_firstShown) {
+        m_firstShown = true;
+        m_statusBar->setPanelText(0, GetText(QStringLiteral("statbar_app_run")));
+        QMetaObject::invokeMethod(this, &TMainForm::afterShow, Qt::QueuedConnection);
+    }
+}
+
+void TMainForm::afterShow()
+{
+    reportStartNotices();
+    if (m_options.TrayStart && m_options.TnaUse)
+        HideToTray();
+    if (qEnvironmentVariableIsSet("ORVISTO_EXIT_AFTER_SHOW")) // start-up benchmark
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TMainForm::reportStartNotices()
+{
+    // A damaged settings file was kept aside: say so once.
+    const QStringList notices = m_services.registry->takeNotices();
+    for (const QString &notice : notices) {
+        QString text = GetText(QStringLiteral("showmsg_registry_damaged"));
+        text = text.isEmpty() ? notice : text.arg(notice);
+        message(QLatin1String(kTitle), text, MsgIcon::Warning, MsgButtons::Ok);
+    }
+    // In a Wayland session we run through XWayland; tell the user once what cannot work.
+    if (ov::platform::displayInfo().wayland) {
+        auto gui = RegKey::open(*m_services.registry, Hive::CurrentUser, QLatin1String(kGuiKey), true);
+        if (gui && !gui->readDword(QStringLiteral("WaylandNotice")).value_or(0)) {
+            message(QLatin1String(kTitle), GetText(QStringLiteral("showmsg_wayland_limits")), MsgIcon::Information,
+                    MsgButtons::Ok);
+            gui->writeDword(QStringLiteral("WaylandNotice"), 1);
+        }
+    }
+}
+
+QRect TMainForm::trayRect() const
+{
+    if (!m_tray || !m_tray->isVisible())
+        return {};
+    return m_tray->geometry();
+}
+
+void TMainForm::HideToTray()
+{
+    if (m_tray && m_tray->isVisible()) {
+        m_inTray = true;
+        hide();
+    } else {
+        // No tray icon to come back through: stay reachable from the task bar.
+        showMinimized();
+    }
+}
+
+void TMainForm::ShowFromTray()
+{
+    m_inTray = false;
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    ov::platform::requestActivation(this);
+}
+
+QWidget *TMainForm::activeDialogWindow() const
+{
+    const QString name = ActiveDialogName();
+    if (name.isEmpty())
+        return nullptr;
+    const bool byClass = name.startsWith(QLatin1Char('T'));
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w == this)
+            continue;
+        if (byClass) {
+            const QString cls = QString::fromLatin1(w->metaObject()->className()).section(QStringLiteral("::"), -1);
+            if (cls == name || w->objectName() == name)
+                return w;
+        } else if (w->windowTitle() == name) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+void TMainForm::trayRightClick(const QPoint &globalPos)
+{
+    if (ActiveDialogName().isEmpty()) {
+        m_trayMenu->popup(globalPos);
+        return;
+    }
+    // A modal dialog is open: no menu, bring the dialog to the front instead.
+    if (QWidget *dialog = activeDialogWindow()) {
+        dialog->raise();
+        dialog->activateWindow();
+        ov::platform::requestActivation(dialog);
+    }
+}
+
+void TMainForm::trayDoubleClick()
+{
+    if (isVisible() && !isMinimized())
+        HideToTray();
+    else
+        ShowFromTray();
+}
+
+void TMainForm::trayPopupPopdown()
+{
+    if (isVisible() && !isMinimized())
+        HideToTray();
+    else
+        ShowFromTray();
+}
+
+// ---- system commands ---------------------------------------------------------------
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || m_handlingState)
+        return;
+    const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+    const Qt::WindowStates now = windowState();
+    if ((now & Qt::WindowMinimized) && !(change->oldState() & Qt::WindowMinimized) && !m_inTray) {
+        QMetaObject::invokeMethod(this, &TMainForm::minimiseCommand, Qt::QueuedConnection);
+    } else if ((now & Qt::WindowMaximized) && !(change->oldState() & Qt::WindowMaximized) && m_options.MagneticFE) {
+        QMetaObject::invokeMethod(this, &TMainForm::maximiseCommand, Qt::QueuedConnection);
+    }
+}
+
+void TMainForm::minimiseCommand()
+{
+    const bool trayShown = m_tray && m_tray->isVisible();
+    if (m_options.AnimMin) {
+        // Our animation replaces the normal minimise.
+        if (isMinimized()) {
+            m_handlingState = true;
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            m_handlingState = false;
+        }
+        for (int i = 0; i < m_options.AnimCount; ++i) {
+            const QRect to = trayRect();
+            if (!to.isValid()) {
+                message(QLatin1String(kTitle), QStringLiteral("Das Handle für die System-Tray konnte nicht besorgt werden"),
+                        MsgIcon::Error, MsgButtons::Ok);
+                break;
+            }
+            if (!animateToRect(frameGeometry(), to)) {
+                message(QLatin1String(kTitle),
+                        QStringLiteral("Die API-Funktion \"DrawAnimatedRects()\" schlug fehl!"), MsgIcon::Error,
+                        MsgButtons::Ok);
+                break;
+            }
+        }
+        HideToTray();
+        return;
+    }
+    if (!isMinimized()) {
+        m_handlingState = true;
+        showMinimized();
+        m_handlingState = false;
+    }
+    if (m_options.TnaUse && trayShown) {
+        m_handlingState = true;
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        m_handlingState = false;
+        HideToTray();
+    }
+}
+
+void TMainForm::maximiseCommand()
+{
+    if (!m_options.MagneticFE) {
+        showMaximized();
+        return;
+    }
+    // The window manager already maximised: take that back and place the window ourselves.
+    m_handlingState = true;
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    m_handlingState = false;
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    if (m_maximiseToggle % 2 == 1) {
+        m_savedBounds = geometry();
+        const int explorerWidth = 0; // the directory explorer's width once it floats beside us
+        setGeometry(avail.left() + explorerWidth, avail.top(), avail.width() - explorerWidth,
+                    avail.height() - (frameGeometry().height() - geometry().height()));
+    } else if (m_savedBounds.isValid()) {
+        setGeometry(m_savedBounds);
+    }
+    ++m_maximiseToggle;
+}
+
+void TMainForm::showInfo()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    message(QStringLiteral("Info über Orvisto 5.0"),
+            QStringLiteral("Orvisto 5.0\nScreen-Capture\n\nCompilierung: %1").arg(version), MsgIcon::Information,
+            MsgButtons::Ok);
+}
+
+// ---- messages ----------------------------------------------------------------------
+
+void TMainForm::handleInstanceMessage(const InstanceMessage &m)
+{
+    switch (m.kind) {
+    case InstanceMessage::SecondStart: {
+        ShowFromTray();
+        const QList<QByteArray> args = m.payload.split('\0');
+        if (!args.isEmpty() && !args.first().isEmpty())
+            postOpenFile(QString::fromUtf8(args.first()));
+        break;
+    }
+    case InstanceMessage::Restore:
+        ShowFromTray();
+        break;
+    case InstanceMessage::StartScan:
+        emit startScanRequested();
+        break;
+    case InstanceMessage::CopyData: {
+        quint32 kind = 0;
+        QByteArray data;
+        if (m.splitCopyData(&kind, &data))
+            copyData(kind, data);
+        break;
+    }
+    }
+}
+
+void TMainForm::postOpenFile(const QString &fileName)
+{
+    QMetaObject::invokeMethod(this, [this, fileName] { openFile(fileName); }, Qt::QueuedConnection);
+}
+
+void TMainForm::openFile(const QString &fileName)
+{
+    emit openFileRequested(fileName);
+}
+
+bool TMainForm::copyData(quint32 dataKind, const QByteArray &data)
+{
+    if (dataKind != 1)
+        return false; // other kinds are not ours
+    QString error;
+    const auto image = decodeBitmapFileImage(data, &error);
+    if (!image)
+        return false;
+    m_undoBitmap = m_picture;
+    setPicture(*image);
+    return true;
+}
+
+void TMainForm::setPicture(const QImage &image)
+{
+    m_picture = image;
+    m_scanImage->setPixmap(QPixmap::fromImage(image));
+    m_scanImage->resize(image.size());
+}
+
+void TMainForm::endSession()
+{
+    // Start once more at the next log-in.
+    const QString path = m_services.programPath;
+    if (auto key = RegKey::open(*m_services.registry, Hive::CurrentUser, QLatin1String(kRunOnceKey), true))
+        key->writeString(QStringLiteral("orvisto32.exe"), QLatin1Char('"') + path + QLatin1Char('"'));
+    ov::platform::writeRunOnceEntry(path);
+}
+
+// ---- closing -----------------------------------------------------------------------
+
+void TMainForm::closeProgram()
+{
+    m_closing = true;
+    if (!isVisible())
+        show(); // a close from the tray still asks in front of the user
+    close();
+}
+
+bool TMainForm::closeQuery()
+{
+    if (!m_options.EndDlg)
+        return true;
+    return message(QStringLiteral("Bestätigung"), GetText(QStringLiteral("msgdlg_closequery")), MsgIcon::Confirmation,
+                   MsgButtons::YesNo)
+           == MsgResult::Yes;
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    m_closing = true;
+    if (!closeQuery()) {
+        m_closing = false;
+        event->ignore();
+        return;
+    }
+    closeSequence();
+    m_closed = true;
+    event->accept();
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TMainForm::closeSequence()
+{
+    Registry &reg = *m_services.registry;
+    if (m_tray)
+        m_tray->hide();
+    m_trayTimer->stop();
+    m_undoBitmap = QImage();
+
+    // The whole close sequence is one save.
+    Registry::Batch batch(reg);
+
+    // Start with the session: the autostart entry and the Run value follow AutoSysStart.
+    if (auto run = RegKey::open(reg, Hive::CurrentUser, QLatin1String(kRunKey), m_options.AutoSysStart)) {
+        if (m_options.AutoSysStart)
+            run->writeString(QStringLiteral("orvisto32"), m_services.programPath);
+        else if (run->hasValue(QStringLiteral("orvisto32")))
+            run->deleteValue(QStringLiteral("orvisto32"));
+    }
+    ov::platform::setAutostartEntry(m_options.AutoSysStart, m_services.programPath);
+
+    for (const auto &[name, value] : {std::pair{"Loupe", m_options.Loupe}, std::pair{"Stretch", m_options.Stretch},
+                                      std::pair{"DocCenter", m_options.DocCenter},
+                                      std::pair{"FocusMode", m_options.FocusMode}, std::pair{"Trans", m_options.Trans}})
+        WriteOptionFlag(reg, QLatin1String(name), value);
+
+    SaveWindowPos(RegKey(reg, Hive::CurrentUser, QLatin1String(kGuiKey)), *this);
+
+    if (auto pic = RegKey::open(reg, Hive::CurrentUser, QLatin1String(kPicEditKey), true)) {
+        pic->writeDword(QStringLiteral("Antialiasing"), static_cast<quint32>(m_antialiasing));
+        pic->writeDword(QStringLiteral("Scaling"), static_cast<quint32>(m_scaling));
+        pic->writeDword(QStringLiteral("Marker"), static_cast<quint32>(m_marker));
+    }
+
+    SaveOptions(reg, m_options);
+
+    if (!batch.commit())
+        message(QLatin1String(kTitle), GetText(QStringLiteral("showmsg_write_error_registry")) + QLatin1Char(' ') + reg.lastError(),
+                MsgIcon::Error, MsgButtons::Ok);
+}
+
+} // namespace ov::app
