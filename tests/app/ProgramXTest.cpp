@@ -158,3 +158,37 @@ TEST_F(ProgramXTest, WithoutADisplayItSaysSo)
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_TRUE(p.readAllStandardError().contains("no X display"));
 }
+
+TEST_F(ProgramXTest, WithATrayTheProgramStartsIntoItAndComesBackByDoubleClick)
+{
+    // A tray host in the bottom right corner of the 1280 x 1024 test screen.
+    QProcess tray;
+    tray.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+                                          QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                                          QStringLiteral("--width"), QStringLiteral("100"), QStringLiteral("--height"),
+                                          QStringLiteral("24")});
+    ASSERT_TRUE(tray.waitForStarted(5000));
+    QThread::msleep(500);
+    writeHive("Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Velantic\\Orvisto\\5.0\\Options]\n"
+              "\"EndDlg\"=dword:00000000\n\"TrayStart\"=dword:00000001\n");
+    auto p = start();
+    QThread::msleep(1500);
+    EXPECT_TRUE(visibleMainWindows().isEmpty()) << "TrayStart with a tray: straight into the tray";
+    ASSERT_EQ(p->state(), QProcess::Running);
+
+    const QStringList icon = {QStringLiteral("mousemove"), QStringLiteral("1268"), QStringLiteral("1012")};
+    XServerSession::run(QStringLiteral("xdotool"), icon + QStringList{QStringLiteral("click"), QStringLiteral("--repeat"),
+                                                                      QStringLiteral("2"), QStringLiteral("--delay"),
+                                                                      QStringLiteral("80"), QStringLiteral("1")});
+    EXPECT_EQ(waitForMainWindows(1, 5000).size(), 1) << "a double click brings it back";
+
+    // The tray menu's last entry ends the program.
+    XServerSession::run(QStringLiteral("xdotool"), icon + QStringList{QStringLiteral("click"), QStringLiteral("3")});
+    QThread::msleep(500);
+    XServerSession::run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
+    EXPECT_TRUE(p->waitForFinished(5000)) << "\"Orvisto beenden\" from the tray menu";
+    stop(*p);
+    tray.kill();
+    tray.waitForFinished(3000);
+}
