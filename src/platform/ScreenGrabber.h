@@ -41,6 +41,10 @@ public:
     }
 
     virtual std::optional<PointerImage> pointer() = 0;
+
+    // The rectangle of the innermost window at a screen point (the screen's own root
+    // excepted); nullopt when no window is there.
+    virtual std::optional<QRect> windowRectAt(const QPoint &point) = 0;
 };
 
 // The grabber of the X server the application is connected to; null off X11.

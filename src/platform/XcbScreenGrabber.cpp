@@ -205,7 +205,36 @@ public:
         return p;
     }
 
+    std::optional<QRect> windowRectAt(const QPoint &point) override
+    {
+        xcb_window_t found = XCB_WINDOW_NONE;
+        xcb_window_t parent = m_root;
+        for (int depth = 0; depth < 64; ++depth) {
+            Reply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(
+                m_c,
+                xcb_translate_coordinates(m_c, m_root, parent, static_cast<int16_t>(point.x()),
+                                          static_cast<int16_t>(point.y())),
+                nullptr));
+            if (!t || t->child == XCB_WINDOW_NONE)
+                break;
+            found = parent = t->child;
+        }
+        if (found == XCB_WINDOW_NONE)
+            return std::nullopt;
+        return rectOnRoot(found);
+    }
+
 private:
+    std::optional<QRect> rectOnRoot(xcb_window_t w)
+    {
+        Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, w), nullptr));
+        Reply<xcb_translate_coordinates_reply_t> t(
+            xcb_translate_coordinates_reply(m_c, xcb_translate_coordinates(m_c, w, m_root, 0, 0), nullptr));
+        if (!g || !t)
+            return std::nullopt;
+        return QRect(t->dst_x, t->dst_y, g->width, g->height);
+    }
+
     xcb_atom_t atom(const char *name)
     {
         Reply<xcb_intern_atom_reply_t> r(
