@@ -142,7 +142,7 @@ void TScanForm::paintEvent(QPaintEvent *event)
     // The marks invert what lies under them, like the classic rubber band.
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     if (m_settings.crossLines && m_selecting && !m_objectMode && m_cross.x() >= 0) {
-        p.setPen(QPen(QColor(128, 128, 128), 1));
+        p.setPen(QPen(Qt::white, 1)); // inverted, so the lines show on every colour
         p.drawLine(0, m_cross.y(), width(), m_cross.y());
         p.drawLine(m_cross.x(), 0, m_cross.x(), height());
     }

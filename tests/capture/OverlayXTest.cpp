@@ -202,6 +202,9 @@ TEST_F(OverlayXTest, TheLoupeFollowsAndShowsTheNumbers)
     xdo({"mousemove", "340", "330"});
     TPrevKoordForm *loupe = capture->overlay()->loupe();
     ASSERT_NE(loupe, nullptr);
+    // ORVISTO_TEST_SHOTS=folder keeps a screenshot of the overlay at work, to look at.
+    if (const QString shots = qEnvironmentVariable("ORVISTO_TEST_SHOTS"); !shots.isEmpty())
+        XServerSession::run(QStringLiteral("import"), {"-window", "root", shots + QStringLiteral("/overlay.png")});
     EXPECT_TRUE(loupe->isVisible());
     EXPECT_EQ(loupe->pos(), QPoint(1280 - 188, 1024 - 238)) << "upper left quarter: bottom right corner";
     EXPECT_EQ(loupe->fieldText(2), QStringLiteral("W = 40"));
