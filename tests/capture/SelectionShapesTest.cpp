@@ -84,3 +84,20 @@ TEST(SelectionShapes, LoupeLayoutAndPlacement)
     EXPECT_EQ(loupeSource({500, 400}, 0), loupeSource({500, 400}, 1)) << "the factor stays within 1 to 10";
     EXPECT_EQ(loupeSource({500, 400}, 99), loupeSource({500, 400}, 10));
 }
+
+#include "capture/CaptureSound.h"
+#include "capture/HotkeyChoice.h"
+
+TEST(CaptureChoices, HotkeyLettersAndSoundFiles)
+{
+    EXPECT_EQ(hotkeyLetter(0), Qt::Key_A);
+    EXPECT_EQ(hotkeyLetter(2), Qt::Key_E);
+    EXPECT_EQ(hotkeyLetter(14), Qt::Key_Y);
+    EXPECT_EQ(hotkeyLetter(15), Qt::Key_Y) << "15 also means Ctrl+Y";
+    EXPECT_FALSE(hotkeyLetter(16));
+    EXPECT_FALSE(hotkeyLetter(-1));
+
+    EXPECT_EQ(captureSoundFile(0), QStringLiteral("Templates\\camera.snd"));
+    EXPECT_EQ(captureSoundFile(1), QStringLiteral("Templates\\camera.wav"));
+    EXPECT_EQ(captureSoundFile(9), QStringLiteral("Templates\\camera9.wav"));
+}
