@@ -10,6 +10,7 @@
 #include "TrayAnimation.h"
 #include "WindowPlacement.h"
 
+#include "document/HistoryList.h"
 #include "i18n/TextSource.h"
 #include "platform/DesktopSession.h"
 #include "platform/InstanceChannel.h"
@@ -146,6 +147,10 @@ void TMainForm::buildMenus()
     QAction *scan = addNamedAction(datei, "ScanMenuItem", QStringLiteral("S&cannen"), QKeySequence(QStringLiteral("Ctrl+D")));
     connect(scan, &QAction::triggered, this, &TMainForm::startScanRequested);
     datei->addSeparator();
+    m_reopenMenu = datei->addMenu(QStringLiteral("Neu &öffnen"));
+    m_reopenMenu->setObjectName(QStringLiteral("ReopenMenuItem"));
+    m_reopenMenu->menuAction()->setObjectName(QStringLiteral("ReopenMenuItem"));
+    datei->addSeparator();
     QAction *exit = addNamedAction(datei, "ExitMenuItem", QStringLiteral("&Beenden"), QKeySequence(QStringLiteral("Alt+F4")));
     connect(exit, &QAction::triggered, this, &TMainForm::closeProgram);
 
@@ -270,6 +275,15 @@ void TMainForm::createWindow()
         m_options.ScanTool = 0;
 
     m_maximiseToggle = 1;
+
+    // The recent files; a choice is opened after the menu has closed.
+    m_recentFiles = new ov::document::THistoryList(reg, this);
+    m_recentFiles->LoadFrom(QLatin1String(kGuiKey), QStringLiteral("Recent"));
+    m_recentFiles->attachMenu(m_reopenMenu);
+    connect(m_recentFiles, &ov::document::THistoryList::OnSelect, this, &TMainForm::postOpenFile);
+    auto updateReopen = [this] { m_reopenMenu->setEnabled(m_recentFiles->count() > 0); };
+    connect(m_recentFiles, &ov::document::THistoryList::changed, this, updateReopen);
+    updateReopen();
 
     if (!m_services.arguments.isEmpty())
         QMetaObject::invokeMethod(this, [this, file = m_services.arguments.first()] { openFile(file); },
@@ -664,6 +678,7 @@ void TMainForm::closeSequence()
         WriteOptionFlag(reg, QLatin1String(name), value);
 
     SaveWindowPos(RegKey(reg, Hive::CurrentUser, QLatin1String(kGuiKey)), *this);
+    m_recentFiles->SaveTo(QLatin1String(kGuiKey), QStringLiteral("Recent"));
 
     if (auto pic = RegKey::open(reg, Hive::CurrentUser, QLatin1String(kPicEditKey), true)) {
         pic->writeDword(QStringLiteral("Antialiasing"), static_cast<quint32>(m_antialiasing));

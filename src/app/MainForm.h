@@ -22,6 +22,9 @@ class QTimer;
 namespace ov::i18n {
 class ITextSource;
 }
+namespace ov::document {
+class THistoryList;
+}
 namespace ov::platform {
 class Registry;
 struct InstanceMessage;
@@ -63,6 +66,7 @@ public:
     QMenu *trayMenu() const { return m_trayMenu; }
     QImage picture() const { return m_picture; }
     QDate startDate() const { return m_startDate; }
+    ov::document::THistoryList *recentFiles() const { return m_recentFiles; }
     int maximiseToggle() const { return m_maximiseToggle; }
     bool firstShown() const { return m_firstShown; }
     bool closing() const { return m_closing; }
@@ -157,6 +161,8 @@ private:
     QAction *m_handbuchAction = nullptr;
     QAction *m_statusBarAction = nullptr;
     QAction *m_infoAction = nullptr;
+    QMenu *m_reopenMenu = nullptr;
+    ov::document::THistoryList *m_recentFiles = nullptr;
     std::vector<QAction *> m_languageActions;
 
     QSystemTrayIcon *m_tray = nullptr;

@@ -124,6 +124,7 @@ TEST_F(MainFormTest, ANormalCloseStoresEveryOptionAndThePlacement)
     EXPECT_EQ(pos->size(), 44);
     EXPECT_TRUE(RegKey(fresh, Hive::CurrentUser, QStringLiteral("Software\\Velantic\\Orvisto\\5.0\\GUI\\PicEditPal"))
                     .hasValue(QStringLiteral("Marker")));
+    EXPECT_TRUE(fresh.keyExists(Hive::CurrentUser, QStringLiteral("Software\\Velantic\\Orvisto\\5.0\\GUI\\Recent")));
 }
 
 TEST_F(MainFormTest, TheCloseQueryCanKeepTheWindowOpen)
@@ -318,4 +319,22 @@ TEST_F(MainFormTest, TheRemoteEntriesNeedTheRemoteProgramInOv5Ini)
     auto form = makeForm();
     EXPECT_TRUE(form->remoteEntriesVisible());
     EXPECT_EQ(form->options().ScanTool, 12);
+}
+
+#include "document/HistoryList.h"
+
+TEST_F(MainFormTest, ARecentFileChoiceIsOpenedAfterTheMenuHasClosed)
+{
+    {
+        auto key = RegKey::open(registry, Hive::CurrentUser, QStringLiteral("Software\\Velantic\\Orvisto\\5.0\\GUI\\Recent"), true);
+        key->writeString(QStringLiteral("History0"), QStringLiteral("/bilder/a.png"));
+    }
+    auto form = makeForm();
+    ASSERT_EQ(form->recentFiles()->count(), 1);
+    QSignalSpy open(form.get(), &TMainForm::openFileRequested);
+    emit form->recentFiles()->OnSelect(QStringLiteral("/bilder/a.png"));
+    EXPECT_EQ(open.size(), 0);
+    settle();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open[0][0].toString(), QStringLiteral("/bilder/a.png"));
 }
