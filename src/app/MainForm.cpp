@@ -11,6 +11,7 @@
 #include "WindowPlacement.h"
 
 #include "document/HistoryList.h"
+#include "document/PictureView.h"
 #include "i18n/TextSource.h"
 #include "platform/DesktopSession.h"
 #include "platform/InstanceChannel.h"
@@ -26,11 +27,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -114,17 +113,12 @@ void TMainForm::buildWindow()
 
     // Client area: the scroll box with the picture control; the dock panels are the
     // window's left, right and bottom dock areas, which collapse while empty.
-    m_scrollBox = new QScrollArea(this);
+    m_scrollBox = new ov::document::PictureView(this);
     m_scrollBox->setObjectName(QStringLiteral("ClientScrollBoxEx"));
-    m_scrollBox->setFrameShape(QFrame::NoFrame);
-    m_scrollBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_scanImage = new QLabel;
-    m_scanImage->setObjectName(QStringLiteral("ScanImage"));
-    m_scanImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_scanImage->setAttribute(Qt::WA_TranslucentBackground);
-    m_scanImage->resize(0, 0); // no picture: the picture control has no size
-    m_scrollBox->setWidget(m_scanImage);
-    m_scrollBox->setWidgetResizable(false);
+    m_scrollBox->viewport()->setObjectName(QStringLiteral("ScanImage"));
+    connect(m_scrollBox, &ov::document::PictureView::picturePointHovered, this, [this](const QPoint &p) {
+        m_statusBar->setPanelText(4, QStringLiteral("X: %1   Y: %2").arg(p.x()).arg(p.y()));
+    });
     setCentralWidget(m_scrollBox);
     setDockNestingEnabled(true);
     setCorner(Qt::BottomLeftCorner, Qt::BottomDockWidgetArea);
@@ -244,7 +238,6 @@ void TMainForm::createWindow()
 
     LoadOptions(reg, m_options);
 
-    m_scanImage->setScaledContents(false);
     applyStatusBarSettings();
 
     // The fast-save counter starts at the number of bitmaps already in Autosave/.
@@ -602,8 +595,7 @@ bool TMainForm::copyData(quint32 dataKind, const QByteArray &data)
 void TMainForm::setPicture(const QImage &image)
 {
     m_picture = image;
-    m_scanImage->setPixmap(QPixmap::fromImage(image));
-    m_scanImage->resize(image.size());
+    m_scrollBox->setPicture(image);
 }
 
 void TMainForm::endSession()

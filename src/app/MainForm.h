@@ -15,7 +15,6 @@ class QAction;
 class QLabel;
 #include <QMenu>
 class QMenuBar;
-class QScrollArea;
 class QSystemTrayIcon;
 class QTimer;
 
@@ -24,6 +23,7 @@ class ITextSource;
 }
 namespace ov::document {
 class THistoryList;
+class PictureView;
 }
 namespace ov::platform {
 class Registry;
@@ -65,6 +65,7 @@ public:
     QSystemTrayIcon *trayIcon() const { return m_tray; }
     QMenu *trayMenu() const { return m_trayMenu; }
     QImage picture() const { return m_picture; }
+    ov::document::PictureView *pictureView() const { return m_scrollBox; }
     QDate startDate() const { return m_startDate; }
     ov::document::THistoryList *recentFiles() const { return m_recentFiles; }
     int maximiseToggle() const { return m_maximiseToggle; }
@@ -155,8 +156,7 @@ private:
 
     QWidget *m_controlBar = nullptr;
     QMenuBar *m_menuBar = nullptr;
-    QScrollArea *m_scrollBox = nullptr;
-    QLabel *m_scanImage = nullptr;
+    ov::document::PictureView *m_scrollBox = nullptr;
     TContrStatusBar *m_statusBar = nullptr;
     QAction *m_handbuchAction = nullptr;
     QAction *m_statusBarAction = nullptr;
