@@ -304,7 +304,10 @@ bool decodeBmp(const QByteArray &data, QImage *image, PixelFormat *format, QStri
     const std::int64_t offBits = file.u32(10);
     ByteView dib(file.data + 14, file.size - 14);
     DibDecodeOptions options;
-    if (offBits >= 14 + 12 && offBits <= file.size)
+    if (offBits > file.size)
+        return fail(error, QStringLiteral("the pixel data offset lies outside the file"));
+    // Some writers leave the offset 0: the rows then follow the colour table.
+    if (offBits >= 14 + 12)
         options.bitsOffset = offBits - 14;
     DibDecoded decoded;
     if (!decodeDib(dib, options, &decoded, error))

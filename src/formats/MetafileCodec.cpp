@@ -542,11 +542,12 @@ public:
         QByteArray dib(reinterpret_cast<const char *>(bmi.data), qsizetype(bmi.size));
         dib.append(reinterpret_cast<const char *>(bits.data), qsizetype(bits.size));
         DibDecodeOptions options;
-        options.bitsOffset = bmi.size;
+        // Records that carry one packed bitmap pass no separate bits.
+        options.bitsOffset = bits.size > 0 ? bmi.size : -1;
         DibDecoded decoded;
         QString ignored;
         if (!decodeDib(ByteView(dib), options, &decoded, &ignored))
-            return;
+            return; // an unreadable bitmap record draws nothing, like the system's player
         m_pixelsDecoded += std::int64_t(decoded.image.width()) * decoded.image.height();
         if (src.isEmpty())
             src = decoded.image.rect();

@@ -297,8 +297,8 @@ QImage convertToPixelFormat(const QImage &source, PixelFormat format)
     if (isPaletteFormat(format)) {
         const int maxColours = 1 << bitsPerPixel(format);
         if (source.format() == QImage::Format_Indexed8 && source.colorCount() <= maxColours) {
-            bool opaque = std::all_of(source.colorTable().begin(), source.colorTable().end(),
-                                      [](QRgb c) { return qAlpha(c) == 255; });
+            const QList<QRgb> table = source.colorTable();
+            const bool opaque = std::all_of(table.begin(), table.end(), [](QRgb c) { return qAlpha(c) == 255; });
             if (opaque)
                 return source;
         }
