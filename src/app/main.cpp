@@ -1,14 +1,18 @@
 #include "app/OrvistoApplication.h"
 #include "app/ProgramStart.h"
 
+#include "formats/ConvertCommand.h"
 #include "platform/DesktopSession.h"
 
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && (std::strcmp(argv[1], "--version") == 0)) {
+    // Commands that need no display come first.
+    if (argc > 1 && std::string_view(argv[1]) == "--convert")
+        return ov::formats::RunConvertCommand(argc, argv);
+    if (argc > 1 && std::string_view(argv[1]) == "--version") {
         std::printf("orvisto32 %s\n", OV_VERSION);
         return 0;
     }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+namespace ov::formats {
+
+// Reads an icon (or cursor) file: the largest, then deepest, of its images, stored as a
+// bitmap with an AND mask or as PNG. The result is ARGB32.
+bool decodeIco(const QByteArray &data, QImage *image, QString *error);
+
+// Writes an icon file with one image at the picture's full size: 32-bit colour bits with
+// alpha and an AND mask, or a PNG image when a side is 256 pixels or more. Without a transparent colour every pixel is opaque; with one,
+// pixels of that colour become transparent. Pictures with their own alpha keep it.
+QByteArray encodeIco(const QImage &image, std::optional<QRgb> transparent = std::nullopt);
+
+} // namespace ov::formats

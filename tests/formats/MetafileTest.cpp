@@ -1,0 +1,204 @@
+#include "FormatsTestSupport.h"
+
+#include "formats/ByteIo.h"
+#include "formats/Graphic.h"
+#include "formats/MetafileCodec.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace ov::formats;
+using namespace ov::formats::test;
+
+namespace {
+
+TEST(Metafile, WmfIsPlaceableWithOneBitmapAndPlaysBackTheSamePixels)
+{
+    const QImage picture = colourfulImage(37, 21);
+    const QByteArray wmf = encodeWmf(picture);
+    ByteView v(wmf);
+    ASSERT_GT(wmf.size(), 40);
+    EXPECT_EQ(v.u32(0), 0x9AC6CDD7u);
+    EXPECT_EQ(v.u16(10), 37);
+    EXPECT_EQ(v.u16(12), 21);
+    std::uint16_t checksum = 0;
+    for (int i = 0; i < 10; ++i)
+        checksum ^= v.u16(2 * i);
+    EXPECT_EQ(v.u16(20), checksum);
+    EXPECT_EQ(v.u32(22 + 6) * 2, std::uint32_t(wmf.size() - 22)); // size in words
+
+    MetafileInfo info;
+    QString error;
+    ASSERT_TRUE(inspectMetafile(wmf, &info, &error)) << error.toStdString();
+    EXPECT_FALSE(info.enhanced);
+    EXPECT_EQ(info.width, 37);
+    QImage played;
+    ASSERT_TRUE(renderMetafile(wmf, &played, &error)) << error.toStdString();
+    EXPECT_EQ(rgbBytes(played), rgbBytes(picture));
+}
+
+TEST(Metafile, EmfCarriesTheDescriptionAndPlaysBackTheSamePixels)
+{
+    const QImage picture = colourfulImage(40, 30);
+    const QByteArray emf = encodeEmf(picture, QStringLiteral("Orvisto EMF-Grafik"));
+    ByteView v(emf);
+    EXPECT_EQ(v.u32(0), 1u);
+    EXPECT_EQ(v.u32(40), 0x464D4520u);
+    EXPECT_EQ(v.u32(48), std::uint32_t(emf.size()));
+    const std::uint32_t n = v.u32(60), off = v.u32(64);
+    QString description;
+    for (std::uint32_t i = 0; i < n; ++i)
+        description += QChar(v.u16(off + 2 * i));
+    EXPECT_EQ(description, QString(QChar(0)) + "Orvisto EMF-Grafik" + QChar(0) + QChar(0));
+
+    Metafile meta;
+    QString error;
+    ASSERT_TRUE(meta.load(emf, &error)) << error.toStdString();
+    EXPECT_TRUE(meta.isEnhanced());
+    EXPECT_EQ(meta.width(), 40);
+    EXPECT_EQ(meta.height(), 30);
+    EXPECT_EQ(rgbBytes(meta.toImage()), rgbBytes(picture));
+    // Converted to WMF and back to pixels.
+    const Metafile wmf = meta.convertedTo(false, &error);
+    EXPECT_FALSE(wmf.isEnhanced());
+    EXPECT_EQ(rgbBytes(wmf.toImage()), rgbBytes(picture));
+}
+
+TEST(Metafile, OutsideToolsReadWhatWeWrite)
+{
+    OV_REQUIRE_TOOL("wmf2svg");
+    OV_REQUIRE_TOOL("emf2svg-conv");
+    QTemporaryDir dir;
+    const QImage picture = colourfulImage(20, 10);
+    ASSERT_TRUE(writeAll(dir.filePath("a.wmf"), encodeWmf(picture)));
+    ASSERT_TRUE(writeAll(dir.filePath("a.emf"), encodeEmf(picture, "x")));
+    QByteArray out;
+    EXPECT_EQ(runTool("wmf2svg", {"-o", dir.filePath("w.svg"), dir.filePath("a.wmf")}, &out), 0) << out.toStdString();
+    EXPECT_TRUE(readAll(dir.filePath("w.svg")).contains("<image")) << out.toStdString();
+    EXPECT_EQ(runTool("emf2svg-conv", {"-i", dir.filePath("a.emf"), "-o", dir.filePath("e.svg")}, &out), 0) << out.toStdString();
+    EXPECT_TRUE(readAll(dir.filePath("e.svg")).contains("<image"));
+}
+
+// An enhanced metafile as a drawing program writes it: mapping, pen, brush, shapes, text.
+class EmfBuilder
+{
+public:
+    void record(std::uint32_t type, const QByteArray &params)
+    {
+        put32(m_records, type);
+        put32(m_records, std::uint32_t(8 + params.size()));
+        m_records.append(params);
+        ++m_count;
+    }
+    static QByteArray ints(std::initializer_list<std::int32_t> values)
+    {
+        QByteArray b;
+        for (std::int32_t v : values)
+            put32(b, std::uint32_t(v));
+        return b;
+    }
+    QByteArray finish(int w, int h)
+    {
+        record(14, ints({0, 16, 20}));
+        QByteArray header;
+        put32(header, 1);
+        put32(header, 88);
+        header += ints({0, 0, w - 1, h - 1});
+        // Frame in 0.01 mm for a 96 dpi device.
+        header += ints({0, 0, w * 2540 / 96, h * 2540 / 96});
+        put32(header, 0x464D4520);
+        put32(header, 0x10000);
+        put32(header, std::uint32_t(88 + m_records.size()));
+        put32(header, std::uint32_t(m_count + 1));
+        put16(header, 4);
+        put16(header, 0);
+        header += ints({0, 0, 0, 960, 540, 254, 143});
+        return header + m_records;
+    }
+
+private:
+    QByteArray m_records;
+    int m_count = 0;
+};
+
+TEST(Metafile, PlaysTheCommonDrawingRecords)
+{
+    EmfBuilder b;
+    b.record(17, EmfBuilder::ints({8}));                  // anisotropic mapping
+    b.record(9, EmfBuilder::ints({200, 100}));            // window extent: logical units twice the pixels
+    b.record(11, EmfBuilder::ints({100, 50}));            // viewport extent
+    b.record(38, EmfBuilder::ints({1, 0, 1, 0, 0x0000ff})); // pen 1: solid red
+    b.record(39, EmfBuilder::ints({2, 0, 0xff0000, 0}));    // brush 2: solid blue
+    b.record(37, EmfBuilder::ints({1}));
+    b.record(37, EmfBuilder::ints({2}));
+    b.record(43, EmfBuilder::ints({20, 20, 80, 60}));     // rectangle at pixels 10,10 - 40,30
+    b.record(37, EmfBuilder::ints({int(0x80000005u)}));   // stock NULL_BRUSH
+    b.record(27, EmfBuilder::ints({0, 90}));              // MoveTo
+    b.record(54, EmfBuilder::ints({198, 90}));            // LineTo: a red line at pixel row 45
+    b.record(30, EmfBuilder::ints({100, 0, 200, 100}));   // clip to the right half
+    b.record(39, EmfBuilder::ints({3, 0, 0x00ff00, 0}));  // brush 3: green
+    b.record(37, EmfBuilder::ints({3}));
+    b.record(38, EmfBuilder::ints({4, 5, 0, 0, 0}));      // pen 4: PS_NULL
+    b.record(37, EmfBuilder::ints({4}));
+    b.record(43, EmfBuilder::ints({0, 0, 200, 40}));      // clipped: only pixels x >= 50
+    const QByteArray emf = b.finish(100, 50);
+    QImage played;
+    QString error;
+    ASSERT_TRUE(renderMetafile(emf, &played, &error)) << error.toStdString();
+    ASSERT_EQ(played.size(), QSize(100, 50));
+    EXPECT_EQ(played.pixel(25, 20), qRgb(0, 0, 255));   // inside the blue rectangle
+    EXPECT_EQ(played.pixel(10, 20), qRgb(255, 0, 0));   // its red border
+    EXPECT_EQ(played.pixel(5, 5), qRgb(255, 255, 255)); // background
+    EXPECT_EQ(played.pixel(30, 45), qRgb(255, 0, 0));   // the line
+    EXPECT_EQ(played.pixel(70, 5), qRgb(0, 255, 0));    // green inside the clip
+    EXPECT_EQ(played.pixel(45, 5), qRgb(255, 255, 255)); // green clipped away
+}
+
+TEST(Metafile, PlaysWmfShapesAndText)
+{
+    // Plain WMF (no placeable header) whose window extent gives the size.
+    QByteArray records;
+    auto rec = [&](int fn, std::initializer_list<int> words) {
+        put32(records, std::uint32_t(3 + words.size()));
+        put16(records, std::uint32_t(fn));
+        for (int w : words)
+            put16(records, std::uint32_t(w));
+    };
+    rec(0x020B, {0, 0});
+    rec(0x020C, {40, 60});                   // window extent y=40, x=60
+    rec(0x02FC, {0, 0x00ff, 0x0000, 0});     // brush: solid red
+    rec(0x012D, {0});
+    rec(0x0418, {30, 50, 10, 10});           // ellipse bottom 30, right 50, top 10, left 10
+    rec(0x0209, {0x0000, 0x0000});           // text colour black
+    rec(0x0521, {2, 'H' | ('i' << 8), 39, 1}); // TextOut "Hi" at 1,39 (top-aligned)
+    rec(0x0000, {});
+    QByteArray wmf;
+    put16(wmf, 1);
+    put16(wmf, 9);
+    put16(wmf, 0x0300);
+    put32(wmf, std::uint32_t((18 + records.size()) / 2));
+    put16(wmf, 1);
+    put32(wmf, 10);
+    put16(wmf, 0);
+    wmf += records;
+    QImage played;
+    QString error;
+    ASSERT_TRUE(renderMetafile(wmf, &played, &error)) << error.toStdString();
+    EXPECT_EQ(played.size(), QSize(60, 40));
+    EXPECT_EQ(played.pixel(30, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(played.pixel(2, 2), qRgb(255, 255, 255));
+}
+
+TEST(Metafile, RefusesRecordsThatClaimMoreThanTheFile)
+{
+    QByteArray emf = encodeEmf(colourfulImage(4, 4), "x");
+    // The bitmap record's size grows past the end of the file.
+    set32(emf, qsizetype(ByteView(emf).u32(4)) + 4, 0x7ffffff0u);
+    QImage played;
+    QString error;
+    EXPECT_FALSE(renderMetafile(emf, &played, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,289 @@
+#include "FormatsTestSupport.h"
+
+#include "formats/FormatTable.h"
+#include "formats/GifCodec.h"
+#include "formats/Graphic.h"
+#include "formats/IcoCodec.h"
+#include "formats/JpegCodec.h"
+#include "formats/PngCodec.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace ov::formats;
+using namespace ov::formats::test;
+
+namespace {
+
+double meanAbsDifference(const QImage &a, const QImage &b)
+{
+    const QByteArray x = rgbBytes(a), y = rgbBytes(b);
+    if (x.size() != y.size() || x.isEmpty())
+        return 1e9;
+    double sum = 0;
+    for (qsizetype i = 0; i < x.size(); ++i)
+        sum += std::abs(int(uchar(x[i])) - int(uchar(y[i])));
+    return sum / double(x.size());
+}
+
+QImage smoothImage(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, 128));
+    return img;
+}
+
+// ---- JPEG ----
+
+TEST(JpegCodec, WritesBaselineQuality90ThatDjpegReads)
+{
+    OV_REQUIRE_TOOL("djpeg");
+    QTemporaryDir dir;
+    const QImage picture = smoothImage(64, 48);
+    QByteArray data;
+    QString error;
+    ASSERT_TRUE(encodeJpeg(picture, {}, &data, &error)) << error.toStdString();
+    // Baseline: a SOF0 marker and no SOF2.
+    EXPECT_TRUE(data.contains(QByteArray("\xff\xc0", 2)));
+    EXPECT_FALSE(data.contains(QByteArray("\xff\xc2", 2)));
+    const QString path = dir.filePath("a.jpg");
+    ASSERT_TRUE(writeAll(path, data));
+    QByteArray out;
+    EXPECT_EQ(runTool("djpeg", {"-outfile", dir.filePath("a.ppm"), path}, &out), 0) << out.toStdString();
+    QByteArray quality;
+    runTool("identify", {"-format", "%Q", path}, &quality);
+    EXPECT_EQ(quality.trimmed(), "90");
+    QImage back;
+    ASSERT_TRUE(decodeJpeg(data, 1, &back, nullptr, &error));
+    EXPECT_LT(meanAbsDifference(back, picture), 3.0);
+}
+
+TEST(JpegCodec, GreyOnRequestHasOneComponent)
+{
+    QByteArray data;
+    QString error;
+    JpegEncodeOptions o;
+    o.grey = true;
+    ASSERT_TRUE(encodeJpeg(smoothImage(16, 16), o, &data, &error));
+    QImage back;
+    bool grey = false;
+    ASSERT_TRUE(decodeJpeg(data, 1, &back, &grey, &error));
+    EXPECT_TRUE(grey);
+    EXPECT_EQ(qRed(back.pixel(5, 5)), qGreen(back.pixel(5, 5)));
+}
+
+TEST(JpegCodec, DecodesAtHalfQuarterAndEighthSize)
+{
+    JpegImage jpeg;
+    QString error;
+    ASSERT_TRUE(jpeg.assign(smoothImage(80, 40), 90, false, &error));
+    for (auto [scale, w] : {std::pair{JpegScale::Half, 40}, {JpegScale::Quarter, 20}, {JpegScale::Eighth, 10}, {JpegScale::Full, 80}}) {
+        ASSERT_TRUE(jpeg.setScale(scale, &error));
+        EXPECT_EQ(jpeg.width(), w);
+    }
+}
+
+TEST(JpegCodec, ReadsFilesFromCjpegAndCmykFromImageMagick)
+{
+    OV_REQUIRE_TOOL("cjpeg");
+    OV_REQUIRE_TOOL("convert");
+    QTemporaryDir dir;
+    const QImage picture = smoothImage(40, 30);
+    const QString ppm = dir.filePath("in.ppm");
+    ASSERT_TRUE(picture.save(ppm));
+    QByteArray jpg;
+    QProcess p;
+    p.setStandardOutputFile(dir.filePath("prog.jpg"));
+    p.start("cjpeg", {"-progressive", "-quality", "95", ppm});
+    ASSERT_TRUE(p.waitForFinished());
+    QImage back;
+    QString error;
+    ASSERT_TRUE(decodeJpeg(readAll(dir.filePath("prog.jpg")), 1, &back, nullptr, &error)) << error.toStdString();
+    EXPECT_LT(meanAbsDifference(back, picture), 3.0);
+
+    const QString cmyk = dir.filePath("cmyk.jpg");
+    ASSERT_EQ(runTool("convert", {ppm, "-colorspace", "CMYK", "-quality", "95", cmyk}), 0);
+    ASSERT_TRUE(decodeJpeg(readAll(cmyk), 1, &back, nullptr, &error)) << error.toStdString();
+    EXPECT_LT(meanAbsDifference(back, picture), 8.0);
+}
+
+// ---- PNG ----
+
+TEST(PngCodec, FullColourAsRgbPaletteDepthsAsPaletteAllCheckedByPngcheck)
+{
+    OV_REQUIRE_TOOL("pngcheck");
+    QTemporaryDir dir;
+    const struct { PixelFormat f; const char *expect; } cases[] = {
+        {PixelFormat::Bit24, "24-bit RGB"}, {PixelFormat::Bit32, "24-bit RGB"},
+        {PixelFormat::Bit8, "8-bit palette"}, {PixelFormat::Bit4, "4-bit palette"}, {PixelFormat::Bit1, "1-bit palette"}};
+    for (const auto &c : cases) {
+        const Bitmap bitmap(colourfulImage(33, 9), c.f);
+        QByteArray data;
+        QString error;
+        ASSERT_TRUE(encodeForFormat(bitmap, FmtPng, {}, &data, &error)) << error.toStdString();
+        const QString path = dir.filePath("p.png");
+        ASSERT_TRUE(writeAll(path, data));
+        QByteArray out;
+        EXPECT_EQ(runTool("pngcheck", {path}, &out), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(c.expect)) << out.toStdString();
+        QImage back;
+        ASSERT_TRUE(decodePng(data, &back, &error));
+        EXPECT_EQ(rgbBytes(back), rgbBytes(bitmap.image()));
+        EXPECT_EQ(toolPixels(path), rgbBytes(bitmap.image()));
+    }
+}
+
+TEST(PngCodec, KeepsAlphaWhenReadingAndReadsTheLibpngTestPicture)
+{
+    QImage rgba(4, 4, QImage::Format_ARGB32);
+    rgba.fill(qRgba(10, 200, 30, 77));
+    QByteArray data;
+    QString error;
+    ASSERT_TRUE(encodePng(rgba, &data, &error));
+    QImage back;
+    ASSERT_TRUE(decodePng(data, &back, &error));
+    EXPECT_TRUE(back.hasAlphaChannel());
+    EXPECT_EQ(back.pixel(1, 1), qRgba(10, 200, 30, 77));
+
+    // The libpng test picture (16-bit grey with alpha, interlaced), kept as a fixture.
+    const QByteArray sample = readAll(QString::fromLocal8Bit(qgetenv("ORVISTO_TEST_DATA")) + "/formats/pngtest.png");
+    ASSERT_FALSE(sample.isEmpty());
+    ASSERT_TRUE(decodePng(sample, &back, &error)) << error.toStdString();
+    EXPECT_EQ(back.size(), QSize(91, 69));
+}
+
+// ---- GIF ----
+
+TEST(GifCodec, WritesWithEveryPaletteAndGifsicleReadsIt)
+{
+    OV_REQUIRE_TOOL("gifsicle");
+    QTemporaryDir dir;
+    const QImage picture = colourfulImage(30, 20);
+    for (int colours = 0; colours <= 6; ++colours) {
+        for (Dithering d : {Dithering::Nearest, Dithering::ErrorDiffusion}) {
+            GifEncodeOptions o;
+            o.colours = GifColours(colours);
+            o.dithering = d;
+            QByteArray data;
+            QString error;
+            ASSERT_TRUE(encodeGif(picture, o, &data, &error)) << error.toStdString();
+            const QString path = dir.filePath("g.gif");
+            ASSERT_TRUE(writeAll(path, data));
+            QByteArray out;
+            EXPECT_EQ(runTool("gifsicle", {"--info", path}, &out), 0) << out.toStdString();
+            QImage back;
+            bool interlaced;
+            ASSERT_TRUE(decodeGif(data, &back, &interlaced, &error));
+            EXPECT_EQ(rgbBytes(back), toolPixels(path));
+            if (colours != 0) {
+                for (QRgb c : back.colorTable().mid(0, gifPalette(GifColours(colours)).size()))
+                    EXPECT_TRUE(gifPalette(GifColours(colours)).contains(c | 0xff000000u));
+            }
+        }
+    }
+}
+
+TEST(GifCodec, FewColoursAreKeptExactlyAndTransparencyRoundTrips)
+{
+    QImage picture(5, 3, QImage::Format_ARGB32);
+    picture.fill(qRgb(12, 34, 56));
+    picture.setPixel(1, 1, qRgba(0, 0, 0, 0));
+    picture.setPixel(2, 2, qRgb(250, 1, 2));
+    GifEncodeOptions o;
+    o.colours = GifColours::None;
+    QByteArray data;
+    QString error;
+    ASSERT_TRUE(encodeGif(picture, o, &data, &error));
+    QImage back;
+    bool interlaced;
+    ASSERT_TRUE(decodeGif(data, &back, &interlaced, &error));
+    EXPECT_EQ(back.pixel(0, 0), qRgb(12, 34, 56));
+    EXPECT_EQ(back.pixel(2, 2), qRgb(250, 1, 2));
+    EXPECT_EQ(qAlpha(back.pixel(1, 1)), 0);
+}
+
+TEST(GifCodec, ReadsTheFirstFrameOfInterlacedAndAnimatedFiles)
+{
+    OV_REQUIRE_TOOL("convert");
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.png"), b = dir.filePath("b.png");
+    QImage red(16, 12, QImage::Format_RGB32), blue(16, 12, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    for (int y = 0; y < 12; ++y)
+        red.setPixel(y, y, qRgb(0, 255, 0));
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(red.save(a) && blue.save(b));
+    const QString anim = dir.filePath("anim.gif"), inter = dir.filePath("inter.gif");
+    ASSERT_EQ(runTool("convert", {"-delay", "10", a, b, "-loop", "0", anim}), 0);
+    ASSERT_EQ(runTool("convert", {a, "-interlace", "GIF", inter}), 0);
+    for (const QString &f : {anim, inter}) {
+        QImage back;
+        bool interlaced = false;
+        QString error;
+        ASSERT_TRUE(decodeGif(readAll(f), &back, &interlaced, &error)) << error.toStdString();
+        EXPECT_EQ(rgbBytes(back), rgbBytes(red)) << f.toStdString();
+        if (f == inter)
+            EXPECT_TRUE(interlaced);
+    }
+}
+
+// ---- ICO ----
+
+TEST(IcoCodec, FullSizeIconsThatIcotoolAndImageMagickRead)
+{
+    OV_REQUIRE_TOOL("icotool");
+    QTemporaryDir dir;
+    for (QSize size : {QSize(32, 32), QSize(48, 20), QSize(300, 260)}) {
+        const QImage picture = colourfulImage(size.width(), size.height());
+        const QByteArray data = encodeIco(picture);
+        const QString path = dir.filePath("i.ico");
+        ASSERT_TRUE(writeAll(path, data));
+        QByteArray out;
+        EXPECT_EQ(runTool("icotool", {"-l", path}, &out), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("--width=%1 --height=%2").arg(size.width()).arg(size.height()).toLatin1()))
+            << out.toStdString();
+        QImage back;
+        QString error;
+        ASSERT_TRUE(decodeIco(data, &back, &error)) << error.toStdString();
+        EXPECT_EQ(back.size(), size);
+        EXPECT_EQ(rgbBytes(back), rgbBytes(picture));
+        EXPECT_EQ(toolPixels(path), rgbBytes(picture));
+    }
+}
+
+TEST(IcoCodec, TransparentColourAndIconsFromIcotool)
+{
+    OV_REQUIRE_TOOL("icotool");
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    picture.setPixel(3, 3, qRgb(1, 2, 3));
+    QImage back;
+    QString error;
+    ASSERT_TRUE(decodeIco(encodeIco(picture, qRgb(255, 0, 255)), &back, &error));
+    EXPECT_EQ(qAlpha(back.pixel(0, 0)), 0);
+    EXPECT_EQ(back.pixel(3, 3), qRgb(1, 2, 3));
+
+    // An icon file with a 16-pixel and a 32-pixel image: the larger one is read.
+    QTemporaryDir dir;
+    const QString small = dir.filePath("s.png"), large = dir.filePath("l.png"), ico = dir.filePath("m.ico");
+    QImage s(16, 16, QImage::Format_ARGB32), l(32, 32, QImage::Format_ARGB32);
+    s.fill(qRgba(255, 0, 0, 255));
+    l.fill(qRgba(0, 0, 255, 128));
+    ASSERT_TRUE(s.save(small) && l.save(large));
+    ASSERT_EQ(runTool("icotool", {"-c", "-b", "32", "-o", ico, small, large}), 0);
+    ASSERT_TRUE(decodeIco(readAll(ico), &back, &error)) << error.toStdString();
+    EXPECT_EQ(back.size(), QSize(32, 32));
+    EXPECT_EQ(back.pixel(4, 4), qRgba(0, 0, 255, 128));
+    // Stored as PNG inside the icon.
+    ASSERT_EQ(runTool("icotool", {"-c", "-r", large, "-o", ico}), 0);
+    ASSERT_TRUE(decodeIco(readAll(ico), &back, &error)) << error.toStdString();
+    EXPECT_EQ(back.size(), QSize(32, 32));
+}
+
+} // namespace
