@@ -29,17 +29,26 @@ void ComponentTable::addDescendants(QObject *root)
     for (QObject *child : children) {
         if (child == m_owner)
             continue;
+        if (auto *action = qobject_cast<QAction *>(child); action && action->menu<QMenu *>())
+            continue; // registered with its menu below
         add(child);
     }
     // A menu's entries are actions that may belong to several widgets; the menu lists them.
+    // A submenu's entry action may carry the submenu's name; the name stands for the menu.
+    auto addAction = [this](QAction *action) {
+        if (auto *submenu = action->menu<QMenu *>(); submenu && submenu->objectName() == action->objectName())
+            add(submenu);
+        else
+            add(action);
+    };
     const auto menus = root->findChildren<QMenu *>();
     for (QMenu *menu : menus) {
         for (QAction *action : menu->actions())
-            add(action);
+            addAction(action);
     }
     if (auto *widget = qobject_cast<QWidget *>(root)) {
         for (QAction *action : widget->actions())
-            add(action);
+            addAction(action);
     }
 }
 
