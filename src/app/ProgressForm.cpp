@@ -77,7 +77,7 @@ void TProgressForm::Start()
         return;
     }
     if (QWidget *owner = parentWidget())
-        move(owner->frameGeometry().center() - rect().center());
+        move(owner->window()->frameGeometry().center() - rect().center());
     else if (QScreen *screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();

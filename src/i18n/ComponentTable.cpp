@@ -25,6 +25,8 @@ void ComponentTable::addDescendants(QObject *root)
 {
     if (!root)
         return;
+    if (root != m_owner)
+        add(root); // a menu without a parent (the tray menu) is registered with its entries
     const auto children = root->findChildren<QObject *>();
     for (QObject *child : children) {
         if (child == m_owner)

@@ -25,8 +25,9 @@ public:
     // Registers obj under its objectName(); objects without a name are ignored.
     void add(QObject *obj, ComponentTable *owned = nullptr);
     void add(const QString &name, QObject *obj, ComponentTable *owned = nullptr);
-    // Registers every named descendant of root (widgets, menus and their actions) as it is
-    // now; a convenience for windows whose controls are all built at once.
+    // Registers root (unless it is the owner) and every named descendant of it (widgets, menus
+    // and their actions) as they are now; for windows whose controls are built at once, and
+    // for menus that have no parent (call it once per such menu).
     void addDescendants(QObject *root);
     void remove(const QString &name);
 

@@ -253,3 +253,29 @@ TEST(LanguageHubTest, MissingScriptKeepsDesignTexts)
     EXPECT_EQ(lang.GetText(QStringLiteral("Set_ScaleForm_Title")), QString());
     hub.ResetForTests();
 }
+
+TEST(ComponentTableTest, MenusOutsideTheWindowTreeAndNamedMenuActions)
+{
+    QWidget window;
+    ComponentTable table(&window);
+    QMenu tray; // no parent, as the tray menu
+    tray.setObjectName(QStringLiteral("TrayBarPopupMenu"));
+    QAction *quit = tray.addAction(QStringLiteral("Orvisto &beenden"));
+    quit->setObjectName(QStringLiteral("TrayExitMenuItem"));
+    QMenu *sub = tray.addMenu(QStringLiteral("&Sprache"));
+    sub->setObjectName(QStringLiteral("LanguageMenuItem"));
+    sub->menuAction()->setObjectName(QStringLiteral("LanguageMenuItem"));
+    table.addDescendants(&window);
+    table.addDescendants(&tray);
+    EXPECT_EQ(table.find(QStringLiteral("languagemenuitem")), sub) << "the name stands for the menu";
+    TMultiLanguage ml(table, QStringLiteral("OVMultiLanguage"));
+    ml.SetScript(QStringList{QStringLiteral("[english]"), QStringLiteral("TrayExitMenuItem.Caption=&Quit Orvisto"),
+                             QStringLiteral("LanguageMenuItem.Caption=&Language")});
+    ml.SetLanguage(QStringLiteral("english"));
+    EXPECT_EQ(quit->text(), QStringLiteral("&Quit Orvisto"));
+    EXPECT_EQ(sub->title(), QStringLiteral("&Language"));
+    // A component destroyed while its window lives is skipped, not dereferenced.
+    delete sub;
+    ml.SetLanguage(QStringLiteral("german"));
+    EXPECT_EQ(quit->text(), QStringLiteral("Orvisto &beenden"));
+}
