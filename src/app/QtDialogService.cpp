@@ -130,11 +130,16 @@ QString QtDialogService::chooseFolder(QWidget *parent, const QString &caption, c
                                              QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
 }
 
-FileDialogAnswer QtDialogService::openFiles(QWidget *parent, const FileDialogRequest &request)
+namespace {
+
+// Both file dialogs: title, folder, filters, suffix and preset name; the answer with the
+// 1-based index of the filter in use.
+FileDialogAnswer runFileDialog(QWidget *owner, const FileDialogRequest &request, QFileDialog::AcceptMode mode,
+                               QFileDialog::FileMode fileMode)
 {
-    QFileDialog dialog(ownerOr(parent), request.title, request.directory);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    QFileDialog dialog(owner, request.title, request.directory);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(fileMode);
     const QStringList filters = filterList(request.filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
@@ -147,27 +152,23 @@ FileDialogAnswer QtDialogService::openFiles(QWidget *parent, const FileDialogReq
     const ActiveNameScope scope(request.title);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return {dialog.selectedFiles(), int(filters.indexOf(dialog.selectedNameFilter())) + 1};
+    QStringList files = dialog.selectedFiles();
+    if (fileMode != QFileDialog::ExistingFiles)
+        files = files.mid(0, 1);
+    return {files, int(filters.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
+} // namespace
+
+FileDialogAnswer QtDialogService::openFiles(QWidget *parent, const FileDialogRequest &request)
+{
+    return runFileDialog(ownerOr(parent), request, QFileDialog::AcceptOpen,
+                         request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
 }
 
 FileDialogAnswer QtDialogService::saveFile(QWidget *parent, const FileDialogRequest &request)
 {
-    QFileDialog dialog(ownerOr(parent), request.title, request.directory);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    const QStringList filters = filterList(request.filter);
-    if (!filters.isEmpty()) {
-        dialog.setNameFilters(filters);
-        dialog.selectNameFilter(filters.value(request.filterIndex - 1, filters.first()));
-    }
-    if (!request.defaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(request.defaultSuffix);
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
-    const ActiveNameScope scope(request.title);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return {dialog.selectedFiles().mid(0, 1), int(filters.indexOf(dialog.selectedNameFilter())) + 1};
+    return runFileDialog(ownerOr(parent), request, QFileDialog::AcceptSave, QFileDialog::AnyFile);
 }
 
 std::optional<QString> QtDialogService::inputText(QWidget *parent, const QString &caption, const QString &prompt,

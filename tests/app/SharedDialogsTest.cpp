@@ -3,6 +3,7 @@
 #include "app/BaseModalForm.h"
 #include "app/DialogService.h"
 #include "app/ProgressForm.h"
+#include "app/QtDialogService.h"
 #include "app/SharedHelpers.h"
 #include "i18n/LanguageHub.h"
 #include "platform/SystemInfo.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -190,4 +192,61 @@ TEST(DialogServiceTest, PipeFiltersBecomeQtFilters)
     EXPECT_EQ(qtFileFilter(QStringLiteral("Programmdateien (*.exe)|*.exe")), QStringLiteral("Programmdateien (*.exe)"));
     EXPECT_EQ(qtFileFilter(QStringLiteral("JPEG|*.jpg;*.jpeg|Alle|*.*")), QStringLiteral("JPEG (*.jpg *.jpeg);;Alle (*.*)"));
     EXPECT_EQ(qtFileFilter(QString()), QString());
+}
+
+namespace {
+struct EnglishTexts : ov::i18n::ITextSource
+{
+    QString GetText(const QString &key) const override
+    {
+        if (key == QStringLiteral("msgbox_button_yes"))
+            return QStringLiteral("&Yes");
+        if (key == QStringLiteral("msgbox_caption_confirmation"))
+            return QStringLiteral("Confirmation");
+        return {};
+    }
+};
+
+// Presses the button with the given text in the modal box once it is open; records what the
+// box showed meanwhile.
+void answerModalBox(const QString &buttonText, QString *seenName, QString *seenText, Qt::TextFormat *format)
+{
+    QTimer::singleShot(0, [=] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        *seenName = ActiveDialogName();
+        *seenText = box->text();
+        *format = box->textFormat();
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == buttonText) {
+                b->click();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no button " << buttonText.toStdString();
+        box->done(QMessageBox::Cancel); // never leave the test waiting on the box
+    });
+}
+} // namespace
+
+TEST(DialogServiceTest, MessageBoxNamesItselfTakesLanguageTextsAndShowsPlainText)
+{
+    QString name;
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    QtDialogService german;
+    answerModalBox(QStringLiteral("&Nein"), &name, &text, &format);
+    EXPECT_EQ(german.messageBox(nullptr, {}, QStringLiteral("<b>Beenden?</b>"), MsgIcon::Confirmation, MsgButtons::YesNo),
+              MsgResult::No);
+    EXPECT_EQ(name, QStringLiteral("Bestätigung"));
+    EXPECT_EQ(text, QStringLiteral("<b>Beenden?</b>"));
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(ActiveDialogName(), QString());
+
+    EnglishTexts texts;
+    QtDialogService english(&texts);
+    answerModalBox(QStringLiteral("&Yes"), &name, &text, &format);
+    EXPECT_EQ(english.messageBox(nullptr, {}, QStringLiteral("Quit?"), MsgIcon::Confirmation, MsgButtons::YesNo),
+              MsgResult::Yes);
+    EXPECT_EQ(name, QStringLiteral("Confirmation"));
 }
