@@ -12,6 +12,7 @@
 
 #include "document/HistoryList.h"
 #include "document/PictureView.h"
+#include "i18n/LanguageHub.h"
 #include "i18n/TextSource.h"
 #include "platform/DesktopSession.h"
 #include "platform/InstanceChannel.h"
@@ -81,6 +82,7 @@ TMainForm::TMainForm(MainFormServices services, QWidget *parent)
     buildMenus();
     createWindow();
     buildTray();
+    applyMainLanguage();
     // Window searches by class find the main window ("TMainForm", caption "Orvisto 5.0").
     ov::platform::setWindowClass(this, QByteArrayLiteral("orvisto32"), QByteArrayLiteral("TMainForm"));
 }
@@ -89,7 +91,7 @@ TMainForm::~TMainForm() = default;
 
 QString TMainForm::GetText(const QString &key) const
 {
-    return m_services.texts ? m_services.texts->GetText(key) : QString();
+    return m_lang.GetText(key);
 }
 
 MsgResult TMainForm::message(const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons)
@@ -180,6 +182,7 @@ void TMainForm::buildMenus()
         a->setData(i); // the language index (Tag)
         a->setEnabled(i < 2);
         group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, i] { setLanguage(i); });
         m_languageActions.push_back(a);
     }
 
@@ -255,9 +258,6 @@ void TMainForm::createWindow()
         m_marker = static_cast<qint32>(key->readDword(QStringLiteral("Marker")).value_or(0));
     }
 
-    const int language = m_options.Language < m_languageActions.size() ? m_options.Language : 0;
-    m_languageActions[static_cast<size_t>(language)]->setChecked(true);
-
     m_startDate = QDate::currentDate();
 
     // The remote-PC entries exist only when OV5.ini names the remote-capture program.
@@ -286,6 +286,39 @@ void TMainForm::createWindow()
 bool TMainForm::helpAvailable() const
 {
     return QFileInfo::exists(m_helpFile);
+}
+
+void TMainForm::applyMainLanguage()
+{
+    // The main window loads the script; every other window takes it from the hub.
+    auto &hub = ov::i18n::LanguageHub::instance();
+    const QString script = ov::platform::programFile(QStringLiteral("Templates\\Languages.lng"));
+    if (QFileInfo::exists(script))
+        hub.LoadScript(script);
+    for (int i = 2; i < 5; ++i)
+        m_languageActions[static_cast<size_t>(i)]->setEnabled(hub.Script()
+                                                               && ov::i18n::ScriptOffersLanguage(*hub.Script(), i));
+    const int language = m_options.Language < m_languageActions.size() ? m_options.Language : 0;
+    m_languageActions[static_cast<size_t>(language)]->setChecked(true);
+    hub.SetLanguageIndex(language);
+    m_lang.components().addDescendants(this);
+    m_lang.components().addDescendants(m_trayMenu.data());
+    m_lang.AfterApply = [this] {
+        if (m_firstShown)
+            m_statusBar->setPanelText(0, GetText(QStringLiteral("statbar_app_run")));
+        if (const QString colour = GetText(QStringLiteral("statbar_colview")); !colour.isEmpty())
+            m_statusBar->setPanelText(2, colour);
+    };
+    m_lang.ApplyCurrentLanguage();
+}
+
+void TMainForm::setLanguage(int languageIndex)
+{
+    if (languageIndex < 0 || languageIndex >= static_cast<int>(m_languageActions.size()))
+        return;
+    m_options.Language = static_cast<quint8>(languageIndex);
+    m_languageActions[static_cast<size_t>(languageIndex)]->setChecked(true);
+    ov::i18n::LanguageHub::instance().SwitchLanguage(languageIndex);
 }
 
 void TMainForm::applyStatusBarSettings()

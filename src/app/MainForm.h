@@ -2,6 +2,8 @@
 
 #include "Options.h"
 
+#include "i18n/WindowTranslator.h"
+
 #include <QDate>
 #include <QImage>
 #include <QMainWindow>
@@ -43,7 +45,6 @@ struct MainFormServices
 {
     ov::platform::Registry *registry = nullptr;
     IDialogService *dialogs = nullptr;
-    const ov::i18n::ITextSource *texts = nullptr; // null: every message text is empty
     QStringList arguments;                         // command-line arguments after the program name
     bool trayAvailable = false;                    // a tray host exists
     QString programPath;                           // full name of the program file (autostart entries)
@@ -75,6 +76,10 @@ public:
     bool remoteEntriesVisible() const { return m_remoteEntriesVisible; }
     bool helpAvailable() const;
     QString GetText(const QString &key) const;
+    // The main window's translator: message texts for the whole program.
+    const ov::i18n::WindowTranslator &texts() const { return m_lang; }
+    // Switches the language of every open window ("&Sprache").
+    void setLanguage(int languageIndex);
 
     // Show or hide the program together with its taskbar entry. Without a visible tray
     // icon the program is minimised instead of hidden, so there is always a way back.
@@ -120,6 +125,7 @@ private:
     void buildWindow();
     void buildMenus();
     void buildTray();
+    void applyMainLanguage();
     void createWindow();
     void afterShow();
     bool closeQuery();
@@ -135,6 +141,7 @@ private:
 
     MainFormServices m_services;
     TOrvistoOptions m_options;
+    ov::i18n::WindowTranslator m_lang{this, QStringLiteral("OVMultiLanguage")};
 
     // State beyond the options record.
     QDate m_startDate;

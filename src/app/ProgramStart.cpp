@@ -3,7 +3,7 @@
 #include "MainForm.h"
 #include "Options.h"
 #include "OrvistoApplication.h"
-#include "SimpleDialogService.h"
+#include "QtDialogService.h"
 #include "SplashForm.h"
 
 #include "platform/DesktopSession.h"
@@ -69,7 +69,7 @@ int RunProgram(OrvistoApplication &app)
     }
 
     Registry registry(Registry::defaultFolder());
-    SimpleDialogService dialogs;
+    QtDialogService dialogs;
     app.setDialogService(&dialogs);
 
     // A start from the run-once entry uses it up.
@@ -96,6 +96,7 @@ int RunProgram(OrvistoApplication &app)
     services.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     services.programPath = QCoreApplication::applicationFilePath();
     TMainForm mainForm(services);
+    dialogs.setTextSource(&mainForm.texts());
 
     QObject::connect(&guard, &ov::platform::InstanceServer::messageReceived, &mainForm,
                      &TMainForm::handleInstanceMessage);

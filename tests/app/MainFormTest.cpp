@@ -1,6 +1,6 @@
 #include "app/MainForm.h"
 
-#include "FakeDialogs.h"
+#include "FakeDialogService.h"
 #include "TestEnv.h"
 
 #include "app/ActiveDialog.h"
@@ -24,7 +24,7 @@
 
 using namespace ov::app;
 using namespace ov::platform;
-using ov::test::FakeDialogs;
+using ov::test::FakeDialogService;
 
 namespace {
 
@@ -37,7 +37,7 @@ protected:
     ov::test::ScopedEnv programEnv{"ORVISTO_PROGRAM_DIR", programDir.path()};
     ov::test::ScopedEnv configEnv{"XDG_CONFIG_HOME", configDir.path()};
     Registry registry{regDir.path()};
-    FakeDialogs dialogs;
+    FakeDialogService dialogs;
 
     void SetUp() override { ov::platform::resetProgramFolderForTests(); }
     void TearDown() override { ov::platform::resetProgramFolderForTests(); }
@@ -111,7 +111,7 @@ TEST_F(MainFormTest, ANormalCloseStoresEveryOptionAndThePlacement)
     settle();
     form->closeProgram();
     settle();
-    EXPECT_TRUE(dialogs.shown.empty()) << "EndDlg off: no question";
+    EXPECT_TRUE(dialogs.boxes.empty()) << "EndDlg off: no question";
 
     Registry fresh(regDir.path());
     RegKey key(fresh, Hive::CurrentUser, QLatin1String(kOptionsKey));
@@ -132,17 +132,17 @@ TEST_F(MainFormTest, TheCloseQueryCanKeepTheWindowOpen)
     auto form = makeForm();
     form->show();
     settle();
-    dialogs.answers = {MsgResult::No};
+    dialogs.boxAnswers = {MsgResult::No};
     form->closeProgram();
     settle();
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Bestätigung"));
-    EXPECT_EQ(dialogs.shown[0].buttons, MsgButtons::YesNo);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Bestätigung"));
+    EXPECT_EQ(dialogs.boxes[0].buttons, MsgButtons::YesNo);
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->closing()) << "a refused close leaves the program running";
     EXPECT_FALSE(registry.keyExists(Hive::CurrentUser, QLatin1String(kOptionsKey)));
 
-    dialogs.answers = {MsgResult::Yes};
+    dialogs.boxAnswers = {MsgResult::Yes};
     form->closeProgram();
     settle();
     EXPECT_FALSE(form->isVisible());
@@ -281,12 +281,12 @@ TEST_F(MainFormTest, ADamagedSettingsFileIsReportedOnceAfterTheWindowShows)
     EXPECT_EQ(form.options(), TOrvistoOptions{});
     form.show();
     settle();
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("damaged")));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("damaged")));
     form.hide();
     form.show();
     settle();
-    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(QDir(regDir.path()).entryList({QStringLiteral("*.damaged-*")}).size(), 1);
 }
 
@@ -337,4 +337,39 @@ TEST_F(MainFormTest, ARecentFileChoiceIsOpenedAfterTheMenuHasClosed)
     settle();
     ASSERT_EQ(open.size(), 1);
     EXPECT_EQ(open[0][0].toString(), QStringLiteral("/bilder/a.png"));
+}
+
+#include "i18n/LanguageHub.h"
+
+#include <QMenuBar>
+
+TEST(MainFormLanguage, TheLanguageMenuRetranslatesTheOpenWindow)
+{
+    // The shipped script of the build's program folder.
+    ov::platform::resetProgramFolderForTests();
+    ov::i18n::LanguageHub::instance().ResetForTests();
+    QTemporaryDir regDir;
+    Registry registry(regDir.path());
+    FakeDialogService dialogs;
+    MainFormServices s;
+    s.registry = &registry;
+    s.dialogs = &dialogs;
+    TMainForm form(s);
+    form.show();
+    QCoreApplication::processEvents();
+    auto *datei = form.findChild<QMenu *>(QStringLiteral("DateiMenuItem"));
+    ASSERT_NE(datei, nullptr);
+    EXPECT_EQ(datei->title(), QStringLiteral("&Datei"));
+    EXPECT_FALSE(form.GetText(QStringLiteral("msgdlg_closequery")).isEmpty());
+
+    form.setLanguage(1);
+    EXPECT_EQ(datei->title(), QStringLiteral("&File"));
+    EXPECT_EQ(form.options().Language, 1);
+    EXPECT_EQ(form.GetText(QStringLiteral("msgdlg_closequery")), QStringLiteral("Do you really want to quit Orvisto?"));
+
+    form.setLanguage(0);
+    EXPECT_EQ(datei->title(), QStringLiteral("&Datei")) << "the German design texts come back";
+    form.options().EndDlg = false;
+    form.close();
+    ov::i18n::LanguageHub::instance().ResetForTests();
 }

@@ -4,7 +4,7 @@
 #include "app/SplashForm.h"
 #include "app/WindowPlacement.h"
 
-#include "FakeDialogs.h"
+#include "FakeDialogService.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -101,15 +101,15 @@ TEST(ErrorReport, AnExceptionInAHandlerIsShownAndTheProgramGoesOn)
 {
     auto *app = qobject_cast<OrvistoApplication *>(QCoreApplication::instance());
     ASSERT_NE(app, nullptr);
-    ov::test::FakeDialogs dialogs;
+    ov::test::FakeDialogService dialogs;
     app->setDialogService(&dialogs);
     Thrower thrower;
     QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
     QCoreApplication::postEvent(&thrower, new QEvent(QEvent::Type(QEvent::User + 1)));
     QCoreApplication::processEvents();
     app->setDialogService(nullptr);
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Fehlertyp: std::runtime_error \nMeldung: Zugriffsverletzung"));
-    EXPECT_EQ(dialogs.shown[0].icon, MsgIcon::Error);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Fehlertyp: std::runtime_error \nMeldung: Zugriffsverletzung"));
+    EXPECT_EQ(dialogs.boxes[0].icon, MsgIcon::Error);
     EXPECT_EQ(thrower.handled, 1) << "the next event is handled as usual";
 }
