@@ -10,6 +10,11 @@
 #include "TrayAnimation.h"
 #include "WindowPlacement.h"
 
+#include "FileCommands.h"
+
+#include "document/Document.h"
+#include "formats/FormatTable.h"
+#include "document/DocumentRules.h"
 #include "document/HistoryList.h"
 #include "document/PictureView.h"
 #include "i18n/LanguageHub.h"
@@ -24,7 +29,9 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QClipboard>
 #include <QCursor>
+#include <QMimeData>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -78,6 +85,9 @@ TMainForm::TMainForm(MainFormServices services, QWidget *parent)
     setWindowTitle(QLatin1String(kTitle));
     setWindowIcon(programIcon());
     resize(630, 470);
+    m_document = new ov::document::TDocument(this);
+    connect(m_document, &ov::document::TDocument::pictureChanged, this, &TMainForm::documentChanged);
+    connect(m_document, &ov::document::TDocument::stateChanged, this, &TMainForm::documentStateChanged);
     buildWindow();
     buildMenus();
     createWindow();
@@ -143,14 +153,12 @@ void TMainForm::buildMenus()
     QAction *scan = addNamedAction(datei, "ScanMenuItem", QStringLiteral("S&cannen"), QKeySequence(QStringLiteral("Ctrl+D")));
     connect(scan, &QAction::triggered, this, &TMainForm::startScanRequested);
     datei->addSeparator();
-    m_reopenMenu = datei->addMenu(QStringLiteral("Neu &öffnen"));
-    m_reopenMenu->setObjectName(QStringLiteral("ReopenMenuItem"));
-    m_reopenMenu->menuAction()->setObjectName(QStringLiteral("ReopenMenuItem"));
+    buildFileMenu(datei);
     datei->addSeparator();
     QAction *exit = addNamedAction(datei, "ExitMenuItem", QStringLiteral("&Beenden"), QKeySequence(QStringLiteral("Alt+F4")));
     connect(exit, &QAction::triggered, this, &TMainForm::closeProgram);
 
-    addMenu(m_menuBar, "BearbeitenMenuItem", QStringLiteral("&Bearbeiten"));
+    buildEditMenu(addMenu(m_menuBar, "BearbeitenMenuItem", QStringLiteral("&Bearbeiten")));
 
     QMenu *ansicht = addMenu(m_menuBar, "AnsichtMenuItem", QStringLiteral("&Ansicht"));
     m_statusBarAction = addNamedAction(ansicht, "StatusBarMenuItem", QStringLiteral("Status&leiste"));
@@ -196,6 +204,110 @@ void TMainForm::buildMenus()
     // help menu and in the tray menu.
     m_infoAction = addNamedAction(hilfe, "InfoMenuItem", QStringLiteral("Inf&o..."));
     connect(m_infoAction, &QAction::triggered, this, &TMainForm::showInfo);
+}
+
+void TMainForm::buildFileMenu(QMenu *datei)
+{
+    QAction *open = addNamedAction(datei, "OpenMenuItem", QStringLiteral("Ö&ffnen..."), QKeySequence(QStringLiteral("Ctrl+O")));
+    connect(open, &QAction::triggered, this, [this] { m_files->OpenClick(); });
+    m_reopenMenu = datei->addMenu(QStringLiteral("Neu &öffnen"));
+    m_reopenMenu->setObjectName(QStringLiteral("ReopenMenuItem"));
+    m_reopenMenu->menuAction()->setObjectName(QStringLiteral("ReopenMenuItem"));
+    QAction *saveAs = addNamedAction(datei, "SaveAsMenuItem", QStringLiteral("Speichern &unter..."),
+                                     QKeySequence(QStringLiteral("Ctrl+Alt+S")));
+    connect(saveAs, &QAction::triggered, this, [this] { m_files->SaveAsClick(true); });
+    QAction *fast = addNamedAction(datei, "FastSaveMenuItem", QStringLiteral("Sch&nell speichern"),
+                                   QKeySequence(QStringLiteral("Ctrl+S")));
+    connect(fast, &QAction::triggered, this, [this] { m_files->FastSave(); });
+    m_fileActions = {saveAs, fast};
+}
+
+void TMainForm::buildEditMenu(QMenu *edit)
+{
+    m_undoAction = addNamedAction(edit, "UndoMenuItem", QStringLiteral("&Rückgängig"), QKeySequence(QStringLiteral("Ctrl+Z")));
+    m_undoAction->setEnabled(false);
+    connect(m_undoAction, &QAction::triggered, this, [this] { m_document->Undo(); });
+    connect(m_document, &ov::document::TDocument::undoAvailableChanged, m_undoAction, &QAction::setEnabled);
+    edit->addSeparator();
+    QAction *cut = addNamedAction(edit, "CutMenuItem", QStringLiteral("&Ausschneiden"), QKeySequence(QStringLiteral("Ctrl+X")));
+    connect(cut, &QAction::triggered, this, [this] {
+        if (!m_document->hasPicture())
+            return;
+        m_document->TakeUndoCopy();
+        QGuiApplication::clipboard()->setImage(m_document->image());
+        m_document->clear();
+        m_document->DocHasFile = false; // the name stays
+        m_document->setFormatLabel(ov::document::kNoDocumentLabel);
+        m_statusBar->setPanelText(4, QStringLiteral("X: 0  Y: 0"));
+        m_scrollBox->setMode(ov::document::PictureView::Mode::Normal);
+    });
+    QAction *copy = addNamedAction(edit, "CopyMenuItem", QStringLiteral("&Kopieren"), QKeySequence(QStringLiteral("Ctrl+C")));
+    connect(copy, &QAction::triggered, this, [this] {
+        if (m_document->hasPicture())
+            QGuiApplication::clipboard()->setImage(m_document->image());
+    });
+    m_pasteAction = addNamedAction(edit, "PasteMenuItem", QStringLiteral("&Einfügen"), QKeySequence(QStringLiteral("Ctrl+V")));
+    connect(m_pasteAction, &QAction::triggered, this, &TMainForm::pasteFromClipboard);
+    // Paste is offered while the clipboard holds a picture; told by the clipboard itself.
+    auto updatePaste = [this] {
+        const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+        m_pasteAction->setEnabled(mime && mime->hasImage());
+    };
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, updatePaste);
+    updatePaste();
+    m_fileActions.push_back(cut);
+    m_fileActions.push_back(copy);
+}
+
+void TMainForm::pasteFromClipboard()
+{
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasImage())
+        return;
+    // Outside data: decoded by our own bounded readers where the clipboard offers a file format.
+    QImage image;
+    for (const auto &[mimeType, ext] : {std::pair{"image/png", ".png"}, std::pair{"image/bmp", ".bmp"},
+                                         std::pair{"image/jpeg", ".jpg"}, std::pair{"image/gif", ".gif"}}) {
+        if (!mime->hasFormat(QLatin1String(mimeType)))
+            continue;
+        QString error;
+        if (auto g = ov::formats::decodeGraphic(mime->data(QLatin1String(mimeType)), QLatin1String(ext), &error)) {
+            image = g->toImage();
+            break;
+        }
+    }
+    if (image.isNull()) {
+        message(QString(), GetText(QStringLiteral("showmsg_except_prob_with_clpbrd")), MsgIcon::Error, MsgButtons::Ok);
+        return;
+    }
+    m_document->TakeUndoCopy();
+    m_document->setBitmap(image);
+    m_document->DocHasFile = false;
+    m_document->DocFileName.clear();
+    m_document->setFormatLabel(ov::document::kTempBitmapLabel);
+}
+
+QImage TMainForm::picture() const
+{
+    return m_document->image();
+}
+
+void TMainForm::documentChanged()
+{
+    m_scrollBox->setPicture(m_document->image());
+    const bool has = m_document->hasPicture();
+    for (QAction *a : m_fileActions)
+        a->setEnabled(has);
+    if (has)
+        m_statusBar->setPanelText(4, GetText(QStringLiteral("statbar_graphic_txt"))
+                                         + QStringLiteral("%1 x %2").arg(m_document->graphic()->width()).arg(m_document->graphic()->height()));
+    documentStateChanged();
+}
+
+void TMainForm::documentStateChanged()
+{
+    m_statusBar->setPanelText(6, m_document->formatLabel());
+    m_statusBar->setPanelImage(10, m_document->DocHasFile ? 3 : 2);
 }
 
 void TMainForm::buildTray()
@@ -277,6 +389,19 @@ void TMainForm::createWindow()
     auto updateReopen = [this] { m_reopenMenu->setEnabled(m_recentFiles->count() > 0); };
     connect(m_recentFiles, &ov::document::THistoryList::changed, this, updateReopen);
     updateReopen();
+
+    FileCommands::Services files;
+    files.options = &m_options;
+    files.document = m_document;
+    files.recentFiles = m_recentFiles;
+    files.dialogs = m_services.dialogs;
+    files.texts = &m_lang;
+    files.parent = this;
+    files.autosaveFolder = ov::platform::programFile(QStringLiteral("Autosave"));
+    m_files = std::make_unique<FileCommands>(files);
+    m_files->setFastSaveCounter(static_cast<quint16>(m_fastSaveCounter));
+    connect(this, &TMainForm::openFileRequested, this, [this](const QString &file) { m_files->OpenFileByName(file); });
+    documentChanged();
 
     if (!m_services.arguments.isEmpty())
         QMetaObject::invokeMethod(this, [this, file = m_services.arguments.first()] { openFile(file); },
@@ -620,16 +745,14 @@ bool TMainForm::copyData(quint32 dataKind, const QByteArray &data)
     const auto image = decodeBitmapFileImage(data, &error);
     if (!image)
         return false;
-    m_undoBitmap = m_picture;
-    setPicture(*image);
+    m_document->TakeUndoCopy();
+    m_document->setBitmap(*image);
+    m_document->DocHasFile = false;
+    m_document->DocFileName.clear();
+    m_document->setFormatLabel(ov::document::kTempBitmapLabel);
     return true;
 }
 
-void TMainForm::setPicture(const QImage &image)
-{
-    m_picture = image;
-    m_scrollBox->setPicture(image);
-}
 
 void TMainForm::endSession()
 {
@@ -683,7 +806,6 @@ void TMainForm::closeSequence()
     if (m_tray)
         m_tray->hide();
     m_trayTimer->stop();
-    m_undoBitmap = QImage();
 
     // The whole close sequence is one save.
     Registry::Batch batch(reg);

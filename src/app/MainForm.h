@@ -24,6 +24,7 @@ namespace ov::i18n {
 class ITextSource;
 }
 namespace ov::document {
+class TDocument;
 class THistoryList;
 class PictureView;
 }
@@ -34,6 +35,7 @@ struct InstanceMessage;
 
 namespace ov::app {
 
+class FileCommands;
 class IDialogService;
 class TContrStatusBar;
 enum class MsgIcon;
@@ -65,7 +67,9 @@ public:
     TContrStatusBar *statusPanels() const { return m_statusBar; }
     QSystemTrayIcon *trayIcon() const { return m_tray; }
     QMenu *trayMenu() const { return m_trayMenu; }
-    QImage picture() const { return m_picture; }
+    QImage picture() const;
+    ov::document::TDocument &document() { return *m_document; }
+    FileCommands &fileCommands() { return *m_files; }
     ov::document::PictureView *pictureView() const { return m_scrollBox; }
     QDate startDate() const { return m_startDate; }
     ov::document::THistoryList *recentFiles() const { return m_recentFiles; }
@@ -136,7 +140,11 @@ private:
     MsgResult message(const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons);
     QRect trayRect() const;
     QWidget *activeDialogWindow() const;
-    void setPicture(const QImage &image);
+    void documentChanged();
+    void pasteFromClipboard();
+    void documentStateChanged();
+    void buildFileMenu(QMenu *datei);
+    void buildEditMenu(QMenu *bearbeiten);
     void cycleTrayImage();
 
     MainFormServices m_services;
@@ -158,8 +166,11 @@ private:
     qint32 m_antialiasing = 1;
     qint32 m_scaling = 1;
     qint32 m_marker = 0;
-    QImage m_picture;
-    QImage m_undoBitmap;
+    ov::document::TDocument *m_document = nullptr;
+    std::unique_ptr<FileCommands> m_files;
+    QAction *m_undoAction = nullptr;
+    QAction *m_pasteAction = nullptr;
+    std::vector<QAction *> m_fileActions; // need a picture
 
     QWidget *m_controlBar = nullptr;
     QMenuBar *m_menuBar = nullptr;

@@ -114,8 +114,12 @@ void TContrStatusBar::setPanelText(int panel, const QString &text)
 {
     if (panel < 0 || panel >= kPanelCount)
         return;
-    if (auto *label = qobject_cast<QLabel *>(m_panels[static_cast<size_t>(panel)]))
+    if (auto *label = qobject_cast<QLabel *>(m_panels[static_cast<size_t>(panel)])) {
         label->setText(text);
+        // A fixed panel grows when its text is wider than the design width: never cut.
+        if (const int design = kDesign[panel].width; design > 0 && kDesign[panel].kind != PanelKind::Spacer)
+            label->setFixedWidth(qMax(design, label->fontMetrics().horizontalAdvance(text) + 12));
+    }
 }
 
 void TContrStatusBar::setPanelImage(int panel, int imageIndex)
