@@ -161,6 +161,8 @@ void TMainForm::buildMenus()
     buildEditMenu(addMenu(m_menuBar, "BearbeitenMenuItem", QStringLiteral("&Bearbeiten")));
 
     QMenu *ansicht = addMenu(m_menuBar, "AnsichtMenuItem", QStringLiteral("&Ansicht"));
+    buildViewMenu(ansicht);
+    ansicht->addSeparator();
     m_statusBarAction = addNamedAction(ansicht, "StatusBarMenuItem", QStringLiteral("Status&leiste"));
     m_statusBarAction->setCheckable(true);
     connect(m_statusBarAction, &QAction::triggered, this, [this](bool on) {
@@ -295,6 +297,8 @@ QImage TMainForm::picture() const
 void TMainForm::documentChanged()
 {
     m_scrollBox->setPicture(m_document->image());
+    if (m_options.AutoWinSize)
+        FitWindowToPicture();
     const bool has = m_document->hasPicture();
     for (QAction *a : m_fileActions)
         a->setEnabled(has);
@@ -308,6 +312,94 @@ void TMainForm::documentStateChanged()
 {
     m_statusBar->setPanelText(6, m_document->formatLabel());
     m_statusBar->setPanelImage(10, m_document->DocHasFile ? 3 : 2);
+}
+
+void TMainForm::buildViewMenu(QMenu *view)
+{
+    struct Entry
+    {
+        const char *name;
+        const char *caption;
+        bool TOrvistoOptions::*option;
+    };
+    const Entry entries[] = {{"WinDimMenuItem", "Fenster an&passen", &TOrvistoOptions::AutoWinSize},
+                             {"DocCentMenuItem", "Grafik &zentrieren", &TOrvistoOptions::DocCenter},
+                             {"GsMenuItem", "Grafik &stretchen", &TOrvistoOptions::Stretch},
+                             {"DocFocMenuItem", "Grafik &fokusieren", &TOrvistoOptions::FocusMode}};
+    for (const Entry &e : entries) {
+        QAction *a = addNamedAction(view, e.name, QString::fromUtf8(e.caption));
+        a->setCheckable(true);
+        m_viewActions.push_back(a);
+        connect(a, &QAction::triggered, this, [this, option = e.option](bool on) {
+            // At most one of the four modes is on.
+            m_options.AutoWinSize = m_options.DocCenter = m_options.Stretch = m_options.FocusMode = false;
+            m_options.*option = on;
+            applyViewModes();
+        });
+    }
+    QAction *trans = addNamedAction(view, "TransMenuItem", QStringLiteral("&Transparenz"));
+    trans->setCheckable(true);
+    connect(trans, &QAction::triggered, this, [this](bool on) {
+        m_options.Trans = on;
+        m_scrollBox->setTransparent(on);
+    });
+    m_viewActions.push_back(trans);
+    QAction *full = addNamedAction(view, "FullScreenMenuItem", QStringLiteral("Ganzer &Bildschirm"));
+    connect(full, &QAction::triggered, this, &TMainForm::FullScreenMenuItemClick);
+    m_fullScreenAction = full;
+    connect(view, &QMenu::aboutToShow, this, [this] {
+        const bool values[] = {m_options.AutoWinSize, m_options.DocCenter, m_options.Stretch, m_options.FocusMode,
+                               m_options.Trans};
+        for (size_t i = 0; i < m_viewActions.size(); ++i)
+            m_viewActions[i]->setChecked(values[i]);
+        m_fullScreenAction->setEnabled(m_document->hasPicture());
+    });
+}
+
+void TMainForm::applyViewModes()
+{
+    using Mode = ov::document::PictureView::Mode;
+    const Mode mode = m_options.DocCenter ? Mode::Centred
+                      : m_options.Stretch ? Mode::Stretched
+                      : m_options.FocusMode ? Mode::Focus
+                                            : Mode::Normal;
+    m_scrollBox->setMode(mode);
+    m_scrollBox->setTransparent(m_options.Trans);
+    if (m_options.AutoWinSize)
+        FitWindowToPicture();
+}
+
+void TMainForm::FitWindowToPicture()
+{
+    if (!m_document->hasPicture())
+        return;
+    if (isMaximized())
+        showNormal();
+    const QSize picture = m_scrollBox->pictureLogicalSize();
+    const int chrome = height() - m_scrollBox->height();
+    QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize limit = s ? s->availableGeometry().size() - (frameGeometry().size() - geometry().size()) : QSize(4096, 4096);
+    resize(QSize(picture.width() + 4, picture.height() + chrome + 7).boundedTo(limit));
+}
+
+void TMainForm::FullScreenMenuItemClick()
+{
+    if (!m_document->hasPicture())
+        return;
+    auto *full = new ov::document::PictureView;
+    full->setObjectName(QStringLiteral("TFullScreenForm"));
+    full->setAttribute(Qt::WA_DeleteOnClose);
+    full->setMode(ov::document::PictureView::Mode::Centred);
+    full->setPicture(m_document->image());
+    full->setTransparent(m_options.Trans);
+    QPalette pal = full->viewport()->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    full->viewport()->setPalette(pal);
+    auto *close = new QAction(full);
+    close->setShortcut(Qt::Key_Escape);
+    connect(close, &QAction::triggered, full, &QWidget::close);
+    full->addAction(close);
+    full->showFullScreen();
 }
 
 void TMainForm::buildTray()
@@ -389,6 +481,8 @@ void TMainForm::createWindow()
     auto updateReopen = [this] { m_reopenMenu->setEnabled(m_recentFiles->count() > 0); };
     connect(m_recentFiles, &ov::document::THistoryList::changed, this, updateReopen);
     updateReopen();
+
+    applyViewModes();
 
     FileCommands::Services files;
     files.options = &m_options;

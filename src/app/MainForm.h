@@ -112,6 +112,7 @@ public:
 
     void ApplyTrayImages();
     void ApplyBackgroundColor();
+    void FitWindowToPicture();
     void applyStatusBarSettings();
 
 signals:
@@ -145,6 +146,9 @@ private:
     void documentStateChanged();
     void buildFileMenu(QMenu *datei);
     void buildEditMenu(QMenu *bearbeiten);
+    void buildViewMenu(QMenu *view);
+    void applyViewModes();
+    void FullScreenMenuItemClick();
     void cycleTrayImage();
 
     MainFormServices m_services;
@@ -171,6 +175,8 @@ private:
     QAction *m_undoAction = nullptr;
     QAction *m_pasteAction = nullptr;
     std::vector<QAction *> m_fileActions; // need a picture
+    std::vector<QAction *> m_viewActions;
+    QAction *m_fullScreenAction = nullptr;
 
     QWidget *m_controlBar = nullptr;
     QMenuBar *m_menuBar = nullptr;
