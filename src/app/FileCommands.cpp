@@ -54,7 +54,11 @@ void FileCommands::show(const QString &message)
 
 fmt::SaveOptions FileCommands::saveOptions(bool automatic) const
 {
-    const TOrvistoOptions &o = *m_s.options;
+    return saveOptionsFor(*m_s.options, automatic);
+}
+
+fmt::SaveOptions saveOptionsFor(const TOrvistoOptions &o, bool automatic)
+{
     fmt::SaveOptions s;
     s.bmpPixelFormat = static_cast<fmt::PixelFormat>(qBound(0, int(o.BmpPixForm), 7));
     s.bmpMonochrome = o.BmpMonochrome;

@@ -21,6 +21,9 @@ namespace ov::app {
 class IDialogService;
 struct TOrvistoOptions;
 
+// The writers' options from the save settings; automatic saves differ in a few details.
+ov::formats::SaveOptions saveOptionsFor(const TOrvistoOptions &options, bool automatic);
+
 // Moves pictures between files and the current document: open (by dialog or by name, with
 // the conversion to a bitmap done in memory), save as in the nine formats, the automatic
 // file after a capture and the fast save into Autosave/. No command ever overwrites a file

@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "ActiveDialog.h"
+#include "CaptureCommands.h"
 #include "BitmapFileImage.h"
 #include "ColourIndex.h"
 #include "DialogService.h"
@@ -38,6 +39,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QProcess>
 #include <QSettings>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -152,6 +154,8 @@ void TMainForm::buildMenus()
     QMenu *datei = addMenu(m_menuBar, "DateiMenuItem", QStringLiteral("&Datei"));
     QAction *scan = addNamedAction(datei, "ScanMenuItem", QStringLiteral("S&cannen"), QKeySequence(QStringLiteral("Ctrl+D")));
     connect(scan, &QAction::triggered, this, &TMainForm::startScanRequested);
+    QAction *desk = addNamedAction(datei, "DeskMenuItem", QStringLiteral("Scannen Desk&top"));
+    connect(desk, &QAction::triggered, this, [this] { m_capture->DeskMenuItemClick(false); });
     datei->addSeparator();
     buildFileMenu(datei);
     datei->addSeparator();
@@ -402,6 +406,40 @@ void TMainForm::FullScreenMenuItemClick()
     full->showFullScreen();
 }
 
+void TMainForm::createCaptureCommands()
+{
+    CaptureCommands::Services c;
+    c.options = &m_options;
+    c.document = m_document;
+    c.files = m_files.get();
+    c.grabber = m_services.grabber;
+    c.sound = m_services.sound;
+    c.dialogs = m_services.dialogs;
+    c.texts = &m_lang;
+    c.parent = this;
+    // Hidden for the grab itself: the window must be off the screen, not just minimised.
+    c.hideProgram = [this] { hide(); };
+    c.showProgram = [this] {
+        if (m_options.MinAScan)
+            HideToTray(); // stays in the tray, or minimised when there is none
+        else
+            ShowFromTray();
+    };
+    c.afterNewPicture = [this] { applyViewModes(); };
+    c.setStatusText = [this](const QString &t) { m_statusBar->setPanelText(0, t); };
+    c.remoteProgram = [] {
+        const QString ini = ov::platform::programFile(QStringLiteral("OV5.ini"));
+        return QSettings(ini, QSettings::IniFormat).value(QStringLiteral("OV_NetGrabber/AppPath")).toString();
+    };
+    c.startProgram = [](const QString &program) { QProcess::startDetached(program, {}); };
+    m_capture = new CaptureCommands(c, this);
+    m_capture->workingDelay = m_options.ScanDelay;
+    connect(this, &TMainForm::startScanRequested, m_capture, [this] { m_capture->ScanClick(false); });
+    connect(m_capture, &CaptureCommands::toolNotAvailable, this, [this] {
+        message(QString(), GetText(QStringLiteral("showmsg_tool_not_available")), MsgIcon::Information, MsgButtons::Ok);
+    });
+}
+
 void TMainForm::buildTray()
 {
     m_trayMenu = new QMenu(this);
@@ -495,6 +533,7 @@ void TMainForm::createWindow()
     m_files = std::make_unique<FileCommands>(files);
     m_files->setFastSaveCounter(static_cast<quint16>(m_fastSaveCounter));
     connect(this, &TMainForm::openFileRequested, this, [this](const QString &file) { m_files->OpenFileByName(file); });
+    createCaptureCommands();
     documentChanged();
 
     if (!m_services.arguments.isEmpty())

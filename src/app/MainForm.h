@@ -29,12 +29,15 @@ class THistoryList;
 class PictureView;
 }
 namespace ov::platform {
+class IScreenGrabber;
+class ISoundPlayer;
 class Registry;
 struct InstanceMessage;
 }
 
 namespace ov::app {
 
+class CaptureCommands;
 class FileCommands;
 class IDialogService;
 class TContrStatusBar;
@@ -50,6 +53,8 @@ struct MainFormServices
     QStringList arguments;                         // command-line arguments after the program name
     bool trayAvailable = false;                    // a tray host exists
     QString programPath;                           // full name of the program file (autostart entries)
+    ov::platform::IScreenGrabber *grabber = nullptr; // null: no screen to capture
+    ov::platform::ISoundPlayer *sound = nullptr;
 };
 
 // The main window "Orvisto 5.0": menus and palettes on top, dock panels left, right and
@@ -70,6 +75,7 @@ public:
     QImage picture() const;
     ov::document::TDocument &document() { return *m_document; }
     FileCommands &fileCommands() { return *m_files; }
+    CaptureCommands &captureCommands() { return *m_capture; }
     ov::document::PictureView *pictureView() const { return m_scrollBox; }
     QDate startDate() const { return m_startDate; }
     ov::document::THistoryList *recentFiles() const { return m_recentFiles; }
@@ -148,6 +154,7 @@ private:
     void buildEditMenu(QMenu *bearbeiten);
     void buildViewMenu(QMenu *view);
     void applyViewModes();
+    void createCaptureCommands();
     void FullScreenMenuItemClick();
     void cycleTrayImage();
 
@@ -172,6 +179,7 @@ private:
     qint32 m_marker = 0;
     ov::document::TDocument *m_document = nullptr;
     std::unique_ptr<FileCommands> m_files;
+    CaptureCommands *m_capture = nullptr;
     QAction *m_undoAction = nullptr;
     QAction *m_pasteAction = nullptr;
     std::vector<QAction *> m_fileActions; // need a picture

@@ -9,6 +9,8 @@
 #include "platform/DesktopSession.h"
 #include "platform/InstanceChannel.h"
 #include "platform/Registry.h"
+#include "platform/ScreenGrabber.h"
+#include "platform/SoundPlayer.h"
 
 #include <QSessionManager>
 #include <QSystemTrayIcon>
@@ -95,6 +97,10 @@ int RunProgram(OrvistoApplication &app)
     services.arguments = arguments;
     services.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     services.programPath = QCoreApplication::applicationFilePath();
+    auto grabber = ov::platform::createScreenGrabber();
+    ov::platform::ProcessSoundPlayer sound;
+    services.grabber = grabber.get();
+    services.sound = &sound;
     TMainForm mainForm(services);
     dialogs.setTextSource(&mainForm.texts());
 
