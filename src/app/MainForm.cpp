@@ -1,6 +1,8 @@
 #include "MainForm.h"
 
 #include "ActiveDialog.h"
+#include "BarPopupMenu.h"
+#include "HotkeyCommands.h"
 #include "CaptureCommands.h"
 #include "BitmapFileImage.h"
 #include "ColourIndex.h"
@@ -24,6 +26,7 @@
 #include "platform/InstanceChannel.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
+#include "platform/GlobalHotkeys.h"
 #include "platform/X11Window.h"
 
 #include <QAction>
@@ -177,6 +180,8 @@ void TMainForm::buildMenus()
     addMenu(m_menuBar, "ExtrasMenuItem", QStringLiteral("&Extras"));
 
     QMenu *optionen = addMenu(m_menuBar, "OptionenMenuItem", QStringLiteral("&Optionen"));
+    buildOptionSwitches(optionen);
+    optionen->addSeparator();
     QMenu *sprache = optionen->addMenu(QStringLiteral("&Sprache"));
     sprache->setObjectName(QStringLiteral("LanguageMenuItem"));
     sprache->menuAction()->setObjectName(QStringLiteral("LanguageMenuItem"));
@@ -435,22 +440,121 @@ void TMainForm::createCaptureCommands()
     m_capture = new CaptureCommands(c, this);
     m_capture->workingDelay = m_options.ScanDelay;
     connect(this, &TMainForm::startScanRequested, m_capture, [this] { m_capture->ScanClick(false); });
+    m_hotkeys = new ov::platform::GlobalHotkeys(this);
+    HotkeyCommands::Services h;
+    h.options = &m_options;
+    h.document = m_document;
+    h.files = m_files.get();
+    h.capture = m_capture;
+    h.grabber = m_services.grabber;
+    h.sound = m_services.sound;
+    h.dialogs = m_services.dialogs;
+    h.texts = &m_lang;
+    h.parent = this;
+    h.programVisible = [this] { return isVisible() && !isMinimized(); };
+    h.hideForCapture = [this] { hide(); };
+    h.showProgram = [this] { ShowFromTray(); };
+    h.hideToTray = [this] { HideToTray(); };
+    h.popupPopdown = [this] { trayPopupPopdown(); };
+    h.afterNewPicture = [this] { applyViewModes(); };
+    h.trayImagesChanged = [this] {
+        ApplyTrayImages();
+        if (m_timeScanAction)
+            m_timeScanAction->setChecked(m_options.TimeScan);
+    };
+    m_hotkeyCommands = new HotkeyCommands(h, m_hotkeys, this);
     connect(m_capture, &CaptureCommands::toolNotAvailable, this, [this] {
         message(QString(), GetText(QStringLiteral("showmsg_tool_not_available")), MsgIcon::Information, MsgButtons::Ok);
     });
 }
 
+void TMainForm::buildOptionSwitches(QMenu *menu)
+{
+    auto flag = [this, menu](const char *name, const char *caption, bool TOrvistoOptions::*option) {
+        QAction *a = addNamedAction(menu, name, QString::fromUtf8(caption));
+        a->setCheckable(true);
+        connect(menu, &QMenu::aboutToShow, a, [this, a, option] { a->setChecked(m_options.*option); });
+        connect(a, &QAction::triggered, this, [this, option](bool on) { m_options.*option = on; });
+        return a;
+    };
+    QAction *autoFile = addNamedAction(menu, "AutoFileMenuItem", QStringLiteral("Automatische &Dateierzeugung"));
+    autoFile->setCheckable(true);
+    connect(menu, &QMenu::aboutToShow, autoFile, [this, autoFile] { autoFile->setChecked(m_options.PersSave); });
+    connect(autoFile, &QAction::triggered, this, [this, autoFile] {
+        // Automatic files need their folder.
+        if (!QFileInfo(m_options.OutDir).isDir()) {
+            message(QString(), GetText(QStringLiteral("showmsg_autofilecreate_mistake")), MsgIcon::Warning, MsgButtons::Ok);
+            m_options.PersSave = false;
+        } else {
+            m_options.PersSave = !m_options.PersSave;
+        }
+        autoFile->setChecked(m_options.PersSave);
+        applyStatusBarSettings();
+        ApplyTrayImages();
+    });
+    flag("LoupeMenuItem", "Koordinaten-&Lupe", &TOrvistoOptions::Loupe);
+    flag("FilledShapeMenuItem", "Scan-Tool &ausfüllen", &TOrvistoOptions::FilledShape)->setVisible(false);
+    QAction *print = flag("PrintScanMenuItem", "&PrintScan", &TOrvistoOptions::PrintScan);
+    connect(print, &QAction::triggered, this, [this] { ApplyTrayImages(); });
+    m_timeScanAction = addNamedAction(menu, "TimeScanMenuItem", QStringLiteral("&TimeScan"));
+    m_timeScanAction->setCheckable(true);
+    connect(m_timeScanAction, &QAction::triggered, this, [this] {
+        m_hotkeyCommands->TimeScanMenuItemClick();
+        m_timeScanAction->setChecked(m_options.TimeScan);
+    });
+    flag("FileAsBmpMenuItem", "Dateien als Bitmap &öffnen", &TOrvistoOptions::OAsBmp);
+    QAction *extHk = addNamedAction(menu, "ExtGraphHKMenuItem", QStringLiteral("Ext. Grafikeditor für Hotkeys"));
+    extHk->setCheckable(true);
+    connect(menu, &QMenu::aboutToShow, extHk, [this, extHk] {
+        extHk->setChecked(m_options.HotkeyOutputExtern && QFileInfo(m_options.ExtGrEdtPath).isFile());
+    });
+    connect(extHk, &QAction::triggered, this, [this, extHk](bool on) {
+        // Only while the editor program exists.
+        m_options.HotkeyOutputExtern = on && QFileInfo(m_options.ExtGrEdtPath).isFile();
+        extHk->setChecked(m_options.HotkeyOutputExtern);
+    });
+}
+
 void TMainForm::buildTray()
 {
-    m_trayMenu = new QMenu(this);
+    // The tray menu, top to bottom.
+    m_trayMenu = new TBarPopupMenu(QStringLiteral("Orvisto 5.0 Professional"), this);
     m_trayMenu->setObjectName(QStringLiteral("TrayBarPopupMenu"));
-    QAction *popup = addNamedAction(m_trayMenu.data(), "PopupMenuItem", QStringLiteral("Orvisto Pop&up/Popdown"));
-    connect(popup, &QAction::triggered, this, &TMainForm::trayPopupPopdown);
-    QAction *info = addNamedAction(m_trayMenu.data(), "TrayInfoMenuItem", QStringLiteral("Inf&o..."));
-    connect(info, &QAction::triggered, this, &TMainForm::showInfo);
-    m_trayMenu->addSeparator();
-    QAction *exit = addNamedAction(m_trayMenu.data(), "TrayExitMenuItem", QStringLiteral("Orvisto &beenden"));
+    QMenu *t = m_trayMenu.data();
+    QAction *exit = addNamedAction(t, "TrayExitMenuItem", QStringLiteral("Orvisto &beenden"), QKeySequence(QStringLiteral("Alt+F4")));
     connect(exit, &QAction::triggered, this, &TMainForm::closeProgram);
+    t->addSeparator();
+    QAction *popup = addNamedAction(t, "PopupMenuItem", QStringLiteral("Orvisto Pop&up/Popdown"));
+    connect(popup, &QAction::triggered, this, &TMainForm::trayPopupPopdown);
+    QAction *info = addNamedAction(t, "TrayInfoMenuItem", QStringLiteral("Inf&o..."));
+    connect(info, &QAction::triggered, this, &TMainForm::showInfo);
+    t->addSeparator();
+    QAction *settings = addNamedAction(t, "TraySettingsMenuItem", QStringLiteral("&Einstellungen..."),
+                                       QKeySequence(QStringLiteral("Ctrl+F11")));
+    settings->setEnabled(false); // the Options dialog comes with its window
+    t->addSeparator();
+    QAction *remote = addNamedAction(t, "TrayRemoteMenuItem", QStringLiteral("Scannen Remote-PC..."));
+    remote->setVisible(m_remoteEntriesVisible);
+    connect(remote, &QAction::triggered, this, [this] {
+        const quint8 tool = m_options.ScanTool;
+        m_options.ScanTool = 12;
+        m_capture->ScanClick(false);
+        m_options.ScanTool = tool;
+    });
+    for (const auto &[name, caption] : {std::pair{"ScanTxt2MenuItem", "Scannen nach Text..."},
+                                        std::pair{"ScanFile2MenuItem", "Scannen Date&ien..."},
+                                        std::pair{"ScanTwain2MenuItem", "Scannen &Twainquelle..."},
+                                        std::pair{"AviVdo2MenuItem", "Scannen &Avi-Sequenz..."},
+                                        std::pair{"WE3MenuItem", "Scannen &Windowselemente"},
+                                        std::pair{"Coord2MenuItem", "Scannen K&oordinaten..."}}) {
+        QAction *a = addNamedAction(t, name, QString::fromUtf8(caption));
+        a->setEnabled(false); // their windows come later
+    }
+    QAction *desk = addNamedAction(t, "Desk2MenuItem", QStringLiteral("Scannen Desktop"));
+    connect(desk, &QAction::triggered, this, [this] { m_capture->DeskMenuItemClick(true); });
+    t->addSeparator();
+    QAction *scan = addNamedAction(t, "Scan2MenuItem", QStringLiteral("S&cannen"), QKeySequence(QStringLiteral("Ctrl+D")));
+    connect(scan, &QAction::triggered, this, [this] { m_capture->ScanClick(false); });
 
     m_trayTimer = new QTimer(this);
     m_trayTimer->setInterval(700);
@@ -630,6 +734,9 @@ void TMainForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     setAcceptDrops(true);
+    // The hotkeys are registered at every showing while they are switched on.
+    if (m_options.SysKeys && m_hotkeyCommands)
+        m_hotkeyCommands->RegisterHotkeys();
     if (!m_firstShown) {
         m_firstShown = true;
         m_statusBar->setPanelText(0, GetText(QStringLiteral("statbar_app_run")));
@@ -966,6 +1073,8 @@ void TMainForm::closeSequence()
         pic->writeDword(QStringLiteral("Marker"), static_cast<quint32>(m_marker));
     }
 
+    if (m_hotkeyCommands)
+        m_hotkeyCommands->UnregisterHotkeys();
     SaveOptions(reg, m_options);
 
     if (!batch.commit())

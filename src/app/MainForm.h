@@ -29,6 +29,7 @@ class THistoryList;
 class PictureView;
 }
 namespace ov::platform {
+class GlobalHotkeys;
 class IScreenGrabber;
 class ISoundPlayer;
 class Registry;
@@ -38,6 +39,7 @@ struct InstanceMessage;
 namespace ov::app {
 
 class CaptureCommands;
+class HotkeyCommands;
 class FileCommands;
 class IDialogService;
 class TContrStatusBar;
@@ -76,6 +78,7 @@ public:
     ov::document::TDocument &document() { return *m_document; }
     FileCommands &fileCommands() { return *m_files; }
     CaptureCommands &captureCommands() { return *m_capture; }
+    HotkeyCommands &hotkeyCommands() { return *m_hotkeyCommands; }
     ov::document::PictureView *pictureView() const { return m_scrollBox; }
     QDate startDate() const { return m_startDate; }
     ov::document::THistoryList *recentFiles() const { return m_recentFiles; }
@@ -155,6 +158,7 @@ private:
     void buildViewMenu(QMenu *view);
     void applyViewModes();
     void createCaptureCommands();
+    void buildOptionSwitches(QMenu *menu);
     void FullScreenMenuItemClick();
     void cycleTrayImage();
 
@@ -180,6 +184,9 @@ private:
     ov::document::TDocument *m_document = nullptr;
     std::unique_ptr<FileCommands> m_files;
     CaptureCommands *m_capture = nullptr;
+    ov::platform::GlobalHotkeys *m_hotkeys = nullptr;
+    HotkeyCommands *m_hotkeyCommands = nullptr;
+    QAction *m_timeScanAction = nullptr;
     QAction *m_undoAction = nullptr;
     QAction *m_pasteAction = nullptr;
     std::vector<QAction *> m_fileActions; // need a picture

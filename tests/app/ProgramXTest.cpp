@@ -183,10 +183,10 @@ TEST_F(ProgramXTest, WithATrayTheProgramStartsIntoItAndComesBackByDoubleClick)
                                                                       QStringLiteral("80"), QStringLiteral("1")});
     EXPECT_EQ(waitForMainWindows(1, 5000).size(), 1) << "a double click brings it back";
 
-    // The tray menu's last entry ends the program.
+    // The tray menu's first entry ends the program.
     XServerSession::run(QStringLiteral("xdotool"), icon + QStringList{QStringLiteral("click"), QStringLiteral("3")});
     QThread::msleep(500);
-    XServerSession::run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
+    XServerSession::run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
     EXPECT_TRUE(p->waitForFinished(5000)) << "\"Orvisto beenden\" from the tray menu";
     stop(*p);
     tray.kill();
