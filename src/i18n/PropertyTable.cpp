@@ -451,32 +451,41 @@ PropertyTables::PropertyTables()
 
 void PropertyTables::registerClass(const QMetaObject *cls, const PropertyMap &properties)
 {
-    PropertyMap &target = m_registered[cls];
-    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
-        target.insert(it.key(), it.value());
+    EntryIndex &target = m_registered[cls];
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        m_storage.push_back(it.value());
+        target.insert(it.key(), &m_storage.back());
+    }
     m_flattened.clear();
 }
 
-const PropertyMap &PropertyTables::flattened(const QMetaObject *cls) const
+PropertyTables::EntryIndex PropertyTables::flattened(const QMetaObject *cls) const
 {
     const auto cached = m_flattened.constFind(cls);
     if (cached != m_flattened.cend())
         return cached.value();
-    PropertyMap merged = cls->superClass() ? flattened(cls->superClass()) : PropertyMap();
+    EntryIndex merged = cls->superClass() ? flattened(cls->superClass()) : EntryIndex();
     const auto own = m_registered.constFind(cls);
     if (own != m_registered.cend()) {
         for (auto it = own->cbegin(); it != own->cend(); ++it)
             merged.insert(it.key(), it.value());
     }
-    return m_flattened.insert(cls, std::move(merged)).value();
+    m_flattened.insert(cls, merged);
+    return merged;
 }
 
 const PropertyEntry *PropertyTables::find(const QObject *obj, const PropertyMap *properties,
                                           const QString &lowerName) const
 {
-    const PropertyMap &map = properties ? *properties : flattened(obj->metaObject());
-    const auto it = map.constFind(lowerName);
-    return it == map.cend() ? nullptr : &it.value();
+    if (properties) {
+        // Sub-object tables (fonts) are fixed for the life of the program.
+        const auto it = properties->constFind(lowerName);
+        return it == properties->cend() ? nullptr : &it.value();
+    }
+    const auto cached = m_flattened.constFind(obj->metaObject());
+    if (cached != m_flattened.cend())
+        return cached->value(lowerName, nullptr);
+    return flattened(obj->metaObject()).value(lowerName, nullptr);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -67,10 +68,13 @@ public:
 
 private:
     PropertyTables();
-    const PropertyMap &flattened(const QMetaObject *cls) const;
+    using EntryIndex = QHash<QString, const PropertyEntry *>;
+    EntryIndex flattened(const QMetaObject *cls) const;
 
-    QHash<const QMetaObject *, PropertyMap> m_registered;
-    mutable QHash<const QMetaObject *, PropertyMap> m_flattened;
+    // Entries never move nor die: translators keep pointers to them between passes.
+    std::deque<PropertyEntry> m_storage;
+    QHash<const QMetaObject *, EntryIndex> m_registered;
+    mutable QHash<const QMetaObject *, EntryIndex> m_flattened;
 };
 
 } // namespace ov::i18n

@@ -2,16 +2,20 @@
 #include "app/ActiveDialog.h"
 #include "app/BaseModalForm.h"
 #include "app/DialogService.h"
+#include "app/MainLanguage.h"
 #include "app/ProgressForm.h"
 #include "app/QtDialogService.h"
 #include "app/SharedHelpers.h"
 #include "i18n/LanguageHub.h"
+#include "i18n/WindowTranslator.h"
 #include "platform/SystemInfo.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QActionGroup>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -249,4 +253,43 @@ TEST(DialogServiceTest, MessageBoxNamesItselfTakesLanguageTextsAndShowsPlainText
     EXPECT_EQ(english.messageBox(nullptr, {}, QStringLiteral("Quit?"), MsgIcon::Confirmation, MsgButtons::YesNo),
               MsgResult::Yes);
     EXPECT_EQ(name, QStringLiteral("Confirmation"));
+}
+
+TEST(MainLanguageTest, LanguageMenuAndScanToolHints)
+{
+    auto &hub = ov::i18n::LanguageHub::instance();
+    hub.ResetForTests();
+    hub.SetScript(ov::i18n::LanguageScript::fromLines({QStringLiteral("[german]"), QStringLiteral("ScanToolListBox_Hint6=Desktop scannen"),
+                                                      QStringLiteral("[france]")}));
+    QWidget window;
+    QMenu menu(&window);
+    auto *group = new QActionGroup(&menu);
+    LanguageEntries entries{};
+    for (int i = 0; i < 5; ++i) {
+        entries[size_t(i)] = menu.addAction(QString::number(i));
+        entries[size_t(i)]->setCheckable(true);
+        group->addAction(entries[size_t(i)]);
+    }
+    EnableOfferedLanguages(entries);
+    EXPECT_TRUE(entries[1]->isEnabled());
+    EXPECT_FALSE(entries[3]->isEnabled()) << "no [espaniol]";
+    EXPECT_TRUE(entries[4]->isEnabled()) << "[france] is there";
+    CheckLanguageEntry(entries, 1);
+    EXPECT_TRUE(entries[1]->isChecked());
+    CheckLanguageEntry(entries, 7);
+    for (QAction *a : entries)
+        EXPECT_FALSE(a->isChecked()) << "index 7 checks nothing";
+    EXPECT_EQ(ov::i18n::SectionNameForLanguageIndex(7), QStringLiteral("german"));
+
+    ov::i18n::WindowTranslator lang(&window, QStringLiteral("OVMultiLanguage"));
+    QAction *desk = menu.addAction(QStringLiteral("Scannen Desk&top"));
+    desk->setObjectName(QStringLiteral("DeskMenuItem"));
+    QAction *desk3 = menu.addAction(QStringLiteral("Desktop"));
+    desk3->setObjectName(QStringLiteral("Desk3MenuItem"));
+    lang.components().addDescendants(&window);
+    lang.ApplyCurrentLanguage();
+    SetScanToolHints(lang.components(), lang);
+    EXPECT_EQ(desk->statusTip(), QStringLiteral("Desktop scannen"));
+    EXPECT_EQ(desk3->toolTip(), QStringLiteral("Desktop scannen"));
+    hub.ResetForTests();
 }

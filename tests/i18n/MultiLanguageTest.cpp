@@ -279,3 +279,21 @@ TEST(ComponentTableTest, MenusOutsideTheWindowTreeAndNamedMenuActions)
     ml.SetLanguage(QStringLiteral("german"));
     EXPECT_EQ(quit->text(), QStringLiteral("Orvisto &beenden"));
 }
+
+// A widget class of the program registers its own properties, possibly after windows have
+// been translated: what earlier passes remembered stays valid.
+TEST(PropertyTablesTest, ClassesRegisteredLaterAndRestoreStillWork)
+{
+    TestWindow w;
+    w.run({QStringLiteral("[english]"), QStringLiteral("InfoLabel.Caption=Label")}, QStringLiteral("english"));
+    PropertyTables::instance().registerClass(&QWidget::staticMetaObject, {
+        {QStringLiteral("helpkeyword"), PropertyEntry{ValueKind::String, [](QObject *o, const QVariant &v) {
+             o->setProperty("_ov_test_help", v);
+         }}},
+    });
+    w.ml.SetLanguage(QStringLiteral("german"));
+    EXPECT_EQ(w.label->text(), QStringLiteral("Bezeichnung"));
+    w.ml.SetScript(QStringList{QStringLiteral("[english]"), QStringLiteral("InfoLabel.HelpKeyword=scan")});
+    w.ml.SetLanguage(QStringLiteral("english"));
+    EXPECT_EQ(w.label->property("_ov_test_help").toString(), QStringLiteral("scan"));
+}
