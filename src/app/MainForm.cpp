@@ -3,6 +3,7 @@
 #include "ActiveDialog.h"
 #include "BarPopupMenu.h"
 #include "HotkeyCommands.h"
+#include "MainLanguage.h"
 #include "CaptureCommands.h"
 #include "BitmapFileImage.h"
 #include "ColourIndex.h"
@@ -653,25 +654,21 @@ bool TMainForm::helpAvailable() const
 void TMainForm::applyMainLanguage()
 {
     // The main window loads the script; every other window takes it from the hub.
-    auto &hub = ov::i18n::LanguageHub::instance();
-    const QString script = ov::platform::programFile(QStringLiteral("Templates\\Languages.lng"));
-    if (QFileInfo::exists(script))
-        hub.LoadScript(script);
-    for (int i = 2; i < 5; ++i)
-        m_languageActions[static_cast<size_t>(i)]->setEnabled(hub.Script()
-                                                               && ov::i18n::ScriptOffersLanguage(*hub.Script(), i));
-    const int language = m_options.Language < m_languageActions.size() ? m_options.Language : 0;
-    m_languageActions[static_cast<size_t>(language)]->setChecked(true);
-    hub.SetLanguageIndex(language);
+    LoadLanguageScript();
+    const LanguageEntries entries{m_languageActions[0], m_languageActions[1], m_languageActions[2],
+                                  m_languageActions[3], m_languageActions[4]};
+    EnableOfferedLanguages(entries);
+    CheckLanguageEntry(entries, m_options.Language);
     m_lang.components().addDescendants(this);
     m_lang.components().addDescendants(m_trayMenu.data());
     m_lang.AfterApply = [this] {
+        SetScanToolHints(m_lang.components(), m_lang);
         if (m_firstShown)
             m_statusBar->setPanelText(0, GetText(QStringLiteral("statbar_app_run")));
         if (const QString colour = GetText(QStringLiteral("statbar_colview")); !colour.isEmpty())
             m_statusBar->setPanelText(2, colour);
     };
-    m_lang.ApplyCurrentLanguage();
+    ov::i18n::LanguageHub::instance().SwitchLanguage(m_options.Language);
 }
 
 void TMainForm::setLanguage(int languageIndex)
@@ -679,7 +676,9 @@ void TMainForm::setLanguage(int languageIndex)
     if (languageIndex < 0 || languageIndex >= static_cast<int>(m_languageActions.size()))
         return;
     m_options.Language = static_cast<quint8>(languageIndex);
-    m_languageActions[static_cast<size_t>(languageIndex)]->setChecked(true);
+    CheckLanguageEntry({m_languageActions[0], m_languageActions[1], m_languageActions[2], m_languageActions[3],
+                        m_languageActions[4]},
+                       languageIndex);
     ov::i18n::LanguageHub::instance().SwitchLanguage(languageIndex);
 }
 
