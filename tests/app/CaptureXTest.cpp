@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using ov::test::XServerSession;
@@ -156,6 +158,80 @@ TEST_F(CaptureXTest, TheCaptureRoadWritesTheAutomaticFileAndComesBack)
     QByteArray visible;
     XServerSession::run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--class", "^TMainForm$"}, &visible);
     EXPECT_FALSE(visible.trimmed().isEmpty()) << "the program is back";
+    p.kill();
+    p.waitForFinished(5000);
+}
+
+namespace {
+
+QStringList pngsIn(const QString &dir)
+{
+    return QDir(dir).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+}
+
+bool waitFor(const std::function<bool()> &condition, int ms)
+{
+    QDeadlineTimer t(ms);
+    while (!condition() && !t.hasExpired())
+        settle(100);
+    return condition();
+}
+
+bool mainWindowVisible()
+{
+    QByteArray out;
+    XServerSession::run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--class", "^TMainForm$"}, &out);
+    return !out.trimmed().isEmpty();
+}
+
+} // namespace
+
+TEST_F(CaptureXTest, HotkeysCaptureSwitchAndRunTimeScan)
+{
+    const QString out = home.filePath(QStringLiteral("out"));
+    QFile hive(home.filePath(QStringLiteral("registry/HKEY_CURRENT_USER.reg")));
+    ASSERT_TRUE(hive.open(QIODevice::WriteOnly));
+    hive.write(QStringLiteral("Windows Registry Editor Version 5.00\n\n"
+                              "[HKEY_CURRENT_USER\\Software\\Velantic\\Orvisto\\5.0\\Options]\n"
+                              "\"EndDlg\"=dword:00000000\n\"PersSave\"=dword:00000001\n\"FileTyp\"=dword:00000008\n"
+                              "\"FileName\"=\"hk\"\n\"ScanPerSec\"=dword:00000001\n\"TimeScanCount\"=dword:00000002\n"
+                              "\"OutDir\"=\"%1\"\n")
+                   .arg(out)
+                   .toUtf8());
+    hive.close();
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program(), {});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    ASSERT_TRUE(waitFor(mainWindowVisible, 15000));
+    settle(500);
+
+    // Ctrl+E: the desktop into the numbered automatic file, also with NumLock and CapsLock on.
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+e"});
+    ASSERT_TRUE(waitFor([&] { return pngsIn(out).size() == 1; }, 8000));
+    settle(300);
+    EXPECT_EQ(differing(QImage(out + QStringLiteral("/hk1.png")), backdrop.picture), 0);
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "Num_Lock"});
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+e"});
+    EXPECT_TRUE(waitFor([&] { return pngsIn(out).size() == 2; }, 8000)) << "NumLock on";
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "Num_Lock", "Caps_Lock"});
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+e"});
+    EXPECT_TRUE(waitFor([&] { return pngsIn(out).size() == 3; }, 8000)) << "CapsLock on";
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "Caps_Lock"});
+    EXPECT_TRUE(waitFor(mainWindowVisible, 5000)) << "visible before, visible after";
+
+    // Ctrl+G hides and shows the program.
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+g"});
+    EXPECT_TRUE(waitFor([] { return !mainWindowVisible(); }, 5000));
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+g"});
+    EXPECT_TRUE(waitFor(mainWindowVisible, 5000));
+
+    // Ctrl+H: a TimeScan series of TimeScanCount captures, then it stops.
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+h"});
+    EXPECT_TRUE(waitFor([&] { return pngsIn(out).size() == 5; }, 10000));
+    settle(2500);
+    EXPECT_EQ(pngsIn(out).size(), 5) << "the series stopped after two captures";
+    EXPECT_TRUE(waitFor(mainWindowVisible, 5000));
     p.kill();
     p.waitForFinished(5000);
 }

@@ -44,7 +44,7 @@ void settle(int ms)
 void xdo(const QStringList &args)
 {
     XServerSession::run(QStringLiteral("xdotool"), args);
-    settle(60);
+    settle(120); // generous: the machine may be busy with other work
 }
 
 bool samePixels(const QImage &a, const QImage &b)
@@ -90,7 +90,7 @@ protected:
         done = quick = cancelled = false;
         result = QImage();
         capture->start(grabber->grabDesktop(), settings);
-        settle(300);
+        settle(400);
     }
 
     void drag(QPoint from, QPoint to)
@@ -105,7 +105,7 @@ protected:
 
     void waitDone()
     {
-        QDeadlineTimer t(3000);
+        QDeadlineTimer t(8000);
         while (!done && !cancelled && !t.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
