@@ -6,6 +6,7 @@
 #include "MainLanguage.h"
 #include "CaptureCommands.h"
 #include "BitmapFileImage.h"
+#include "ColViewForm.h"
 #include "ColourIndex.h"
 #include "DialogService.h"
 #include "ProgramImages.h"
@@ -28,6 +29,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/GlobalHotkeys.h"
+#include "platform/ScreenGrabber.h"
 #include "platform/X11Window.h"
 
 #include <QAction>
@@ -36,6 +38,7 @@
 #include <QCloseEvent>
 #include <QClipboard>
 #include <QCursor>
+#include <QLocale>
 #include <QMimeData>
 #include <QDir>
 #include <QFileInfo>
@@ -149,6 +152,10 @@ void TMainForm::buildWindow()
     m_statusBar = new TContrStatusBar(holder);
     holder->addWidget(m_statusBar, 1);
     setStatusBar(holder);
+    connect(m_statusBar, &TContrStatusBar::panelClicked, this, [this](int panel, Qt::MouseButton button) {
+        if (button == Qt::LeftButton)
+            StatusPanelAction(panel);
+    });
 }
 
 void TMainForm::buildMenus()
@@ -469,6 +476,124 @@ void TMainForm::createCaptureCommands()
     });
 }
 
+void TMainForm::setColourPicker(bool on)
+{
+    m_colView = on;
+    if (!m_pickerTimer) {
+        m_pickerTimer = new QTimer(this);
+        m_pickerTimer->setInterval(100);
+        connect(m_pickerTimer, &QTimer::timeout, this, [this] {
+            if (!m_services.grabber)
+                return;
+            const QImage px = m_services.grabber->grabArea(QRect(QCursor::pos(), QSize(1, 1)));
+            if (px.isNull())
+                return;
+            const QColor colour = QColor::fromRgb(px.pixel(0, 0));
+            const QString code = ov::document::ColorToHtmlCode(colour);
+            if (auto *form = qobject_cast<TColViewForm *>(m_colViewForm.data()))
+                form->showColour(colour, code);
+            m_statusBar->setPanelText(2, code);
+        });
+    }
+    if (on) {
+        m_pickerTimer->start();
+    } else {
+        m_pickerTimer->stop();
+        const QString text = GetText(QStringLiteral("statbar_colview"));
+        m_statusBar->setPanelText(2, text.isEmpty() ? QStringLiteral("Farbcodes") : text);
+        delete m_colViewForm;
+    }
+}
+
+void TMainForm::StatusPanelAction(int panel)
+{
+    auto ask = [this](const char *key) {
+        return message(QString(), GetText(QLatin1String(key)), MsgIcon::Confirmation, MsgButtons::YesNo) == MsgResult::Yes;
+    };
+    auto info = [this](const char *key) {
+        message(QString(), GetText(QLatin1String(key)), MsgIcon::Information, MsgButtons::Ok);
+    };
+    switch (panel) {
+    case 2:
+        if (!m_colView) {
+            if (ask("msgdlg_colview"))
+                setColourPicker(true);
+        } else if (ask("msgdlg_colview2")) {
+            setColourPicker(false);
+        }
+        break;
+    case 4:
+        if (m_document->hasPicture())
+            m_statusBar->setPanelText(4, GetText(QStringLiteral("statbar_TmpBmpStr")) + QStringLiteral(" %1 x %2")
+                                             .arg(m_document->graphic()->width())
+                                             .arg(m_document->graphic()->height()));
+        break;
+    case 6: {
+        using ov::document::LabelAction;
+        const QString label = m_document->formatLabel();
+        switch (ov::document::formatLabelAction(label)) {
+        case LabelAction::NoDocument:
+            info("showmsg_nofileload");
+            break;
+        case LabelAction::OfferSave:
+            if (ask("msgdlg_tmp_file_save")) {
+                m_files->SaveAsClick(false);
+                // A cancelled dialog resets the label; a file-backed bitmap keeps its own.
+                if (m_document->formatLabel() == ov::document::kTempBitmapLabel && label != ov::document::kTempBitmapLabel)
+                    m_document->setFormatLabel(label);
+            }
+            break;
+        case LabelAction::Nothing:
+            break;
+        case LabelAction::OfferConvert:
+            if (ask("msgdlg_file_convert")) {
+                m_document->setBitmap(m_document->image());
+                m_document->setFormatLabel(ov::document::kBitmapOfPrefix + label);
+            }
+            break;
+        }
+        break;
+    }
+    case 8:
+        if (m_options.MinAScan ? ask("msgdlg_after_scan_min_dea") : ask("msgdlg_after_scan_min_act"))
+            m_options.MinAScan = !m_options.MinAScan;
+        applyStatusBarSettings();
+        break;
+    case 9:
+        if (m_options.PersSave) {
+            if (ask("msgdlg_autocreate_dea"))
+                m_options.PersSave = false;
+        } else if (ask("msgdlg_autocreate_act")) {
+            if (QFileInfo(m_options.OutDir).isDir())
+                m_options.PersSave = true;
+            else
+                info("showmsg_autofilecreate_mistake");
+        }
+        applyStatusBarSettings();
+        ApplyTrayImages();
+        break;
+    case 10:
+        if (m_document->DocHasFile) {
+            const QFileInfo fi(m_document->DocFileName);
+            message(QString(),
+                    QStringLiteral("%1\n%2 Bytes\n%3").arg(fi.absoluteFilePath()).arg(fi.size()).arg(
+                        QLocale().toString(fi.lastModified(), QLocale::ShortFormat)),
+                    MsgIcon::Information, MsgButtons::Ok);
+        } else if (m_document->hasPicture()) {
+            if (ask("msgdlg_file_not_saved"))
+                m_files->SaveAsClick(false);
+        } else {
+            info("showmsg_nofileload");
+        }
+        break;
+    case 11:
+        showInfo();
+        break;
+    default:
+        break;
+    }
+}
+
 void TMainForm::buildOptionSwitches(QMenu *menu)
 {
     auto flag = [this, menu](const char *name, const char *caption, bool TOrvistoOptions::*option) {
@@ -497,6 +622,18 @@ void TMainForm::buildOptionSwitches(QMenu *menu)
     flag("FilledShapeMenuItem", "Scan-Tool &ausfüllen", &TOrvistoOptions::FilledShape)->setVisible(false);
     QAction *print = flag("PrintScanMenuItem", "&PrintScan", &TOrvistoOptions::PrintScan);
     connect(print, &QAction::triggered, this, [this] { ApplyTrayImages(); });
+    m_colViewAction = addNamedAction(menu, "ColViewMenuItem", QStringLiteral("&Farbfenster anzeigen"),
+                                     QKeySequence(QStringLiteral("Ctrl+Alt+W")));
+    connect(menu, &QMenu::aboutToShow, m_colViewAction, [this] {
+        m_colViewAction->setEnabled(m_statusBar->panelText(2) != QLatin1String("Farbcodes") && m_colView);
+    });
+    connect(m_colViewAction, &QAction::triggered, this, [this] {
+        if (!m_colViewForm) {
+            auto *form = new TColViewForm(this);
+            m_colViewForm = form;
+            form->show();
+        }
+    });
     m_timeScanAction = addNamedAction(menu, "TimeScanMenuItem", QStringLiteral("&TimeScan"));
     m_timeScanAction->setCheckable(true);
     connect(m_timeScanAction, &QAction::triggered, this, [this] {
@@ -606,6 +743,8 @@ void TMainForm::createWindow()
     }
 
     m_startDate = QDate::currentDate();
+    if (RegKey(reg, Hive::CurrentUser, QLatin1String(kGuiKey)).readDword(QStringLiteral("ColView")).value_or(0))
+        QMetaObject::invokeMethod(this, [this] { setColourPicker(true); }, Qt::QueuedConnection);
 
     // The remote-PC entries exist only when OV5.ini names the remote-capture program.
     const QString ini = ov::platform::programFile(QStringLiteral("OV5.ini"));
@@ -1065,6 +1204,8 @@ void TMainForm::closeSequence()
 
     SaveWindowPos(RegKey(reg, Hive::CurrentUser, QLatin1String(kGuiKey)), *this);
     m_recentFiles->SaveTo(QLatin1String(kGuiKey), QStringLiteral("Recent"));
+    if (auto gui = RegKey::open(reg, Hive::CurrentUser, QLatin1String(kGuiKey), true))
+        gui->writeDword(QStringLiteral("ColView"), m_colView ? 1u : 0u);
 
     if (auto pic = RegKey::open(reg, Hive::CurrentUser, QLatin1String(kPicEditKey), true)) {
         pic->writeDword(QStringLiteral("Antialiasing"), static_cast<quint32>(m_antialiasing));

@@ -121,6 +121,9 @@ public:
 
     void ApplyTrayImages();
     void ApplyBackgroundColor();
+    // A click on a status panel (and 100: the JPEG scaling window).
+    void StatusPanelAction(int panel);
+    void setColourPicker(bool on);
     void FitWindowToPicture();
     void applyStatusBarSettings();
 
@@ -187,6 +190,10 @@ private:
     ov::platform::GlobalHotkeys *m_hotkeys = nullptr;
     HotkeyCommands *m_hotkeyCommands = nullptr;
     QAction *m_timeScanAction = nullptr;
+    QAction *m_colViewAction = nullptr;
+    QTimer *m_pickerTimer = nullptr;
+    bool m_colView = false;
+    QPointer<QWidget> m_colViewForm;
     QAction *m_undoAction = nullptr;
     QAction *m_pasteAction = nullptr;
     std::vector<QAction *> m_fileActions; // need a picture

@@ -373,3 +373,52 @@ TEST(MainFormLanguage, TheLanguageMenuRetranslatesTheOpenWindow)
     form.close();
     ov::i18n::LanguageHub::instance().ResetForTests();
 }
+
+#include "app/FileCommands.h"
+#include "document/Document.h"
+
+TEST_F(MainFormTest, TheFormatLabelPanelOffersWhatTheDocumentNeeds)
+{
+    auto form = makeForm();
+    auto &doc = form->document();
+    const int before = static_cast<int>(dialogs.boxes.size());
+    form->StatusPanelAction(6); // no document
+    EXPECT_EQ(static_cast<int>(dialogs.boxes.size()), before + 1);
+
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    doc.setBitmap(img);
+    doc.setFormatLabel(QStringLiteral("bmp"));
+    form->StatusPanelAction(6);
+    EXPECT_EQ(static_cast<int>(dialogs.boxes.size()), before + 1) << "a bitmap file: nothing to offer";
+
+    doc.setFormatLabel(QStringLiteral("|bmp| - jpg"));
+    dialogs.boxAnswers = {MsgResult::No};
+    form->StatusPanelAction(6);
+    EXPECT_EQ(doc.formatLabel(), QStringLiteral("|bmp| - jpg")) << "No leaves the label";
+    dialogs.boxAnswers = {MsgResult::Yes}; // save? yes; the dialog is then cancelled
+    form->StatusPanelAction(6);
+    EXPECT_EQ(doc.formatLabel(), QStringLiteral("|bmp| - jpg")) << "a cancelled save keeps the file-backed label";
+
+    doc.setFormatLabel(QStringLiteral("|bmp|"));
+    dialogs.boxAnswers = {MsgResult::Yes};
+    form->StatusPanelAction(6);
+    EXPECT_EQ(doc.formatLabel(), QStringLiteral("|bmp|"));
+}
+
+TEST_F(MainFormTest, TheAutomaticFilePanelSwitchesWithConsent)
+{
+    auto form = makeForm();
+    form->options().OutDir = programDir.path();
+    dialogs.boxAnswers = {MsgResult::Yes};
+    form->StatusPanelAction(9);
+    EXPECT_TRUE(form->options().PersSave);
+    EXPECT_EQ(form->statusPanels()->panelImage(9), 0);
+    dialogs.boxAnswers = {MsgResult::No};
+    form->StatusPanelAction(9);
+    EXPECT_TRUE(form->options().PersSave);
+    dialogs.boxAnswers = {MsgResult::Yes};
+    form->StatusPanelAction(9);
+    EXPECT_FALSE(form->options().PersSave);
+    EXPECT_EQ(form->statusPanels()->panelImage(9), 1);
+}
