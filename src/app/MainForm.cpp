@@ -185,7 +185,8 @@ void TMainForm::buildMenus()
         applyStatusBarSettings();
     });
 
-    addMenu(m_menuBar, "ExtrasMenuItem", QStringLiteral("&Extras"));
+    // Menus whose commands come later stay out of sight while they are empty.
+    addMenu(m_menuBar, "ExtrasMenuItem", QStringLiteral("&Extras"))->menuAction()->setVisible(false);
 
     QMenu *optionen = addMenu(m_menuBar, "OptionenMenuItem", QStringLiteral("&Optionen"));
     buildOptionSwitches(optionen);
@@ -213,7 +214,7 @@ void TMainForm::buildMenus()
         m_languageActions.push_back(a);
     }
 
-    addMenu(m_menuBar, "FensterMenuItem", QStringLiteral("&Fenster"));
+    addMenu(m_menuBar, "FensterMenuItem", QStringLiteral("&Fenster"))->menuAction()->setVisible(false);
 
     QMenu *hilfe = addMenu(m_menuBar, "HilfeMenuItem", QStringLiteral("&Hilfe"));
     m_handbuchAction = addNamedAction(hilfe, "HandbuchMenuItem", QStringLiteral("Hand&buch"), QKeySequence(Qt::Key_F1));
