@@ -36,6 +36,9 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QUrl>
 #include <QClipboard>
 #include <QCursor>
 #include <QLocale>
@@ -880,6 +883,24 @@ void TMainForm::showEvent(QShowEvent *event)
         m_firstShown = true;
         m_statusBar->setPanelText(0, GetText(QStringLiteral("statbar_app_run")));
         QMetaObject::invokeMethod(this, &TMainForm::afterShow, Qt::QueuedConnection);
+    }
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent *event)
+{
+    // A dropped file opens as the current document (the first local one of several).
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            event->acceptProposedAction();
+            postOpenFile(url.toLocalFile());
+            return;
+        }
     }
 }
 

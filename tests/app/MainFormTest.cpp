@@ -422,3 +422,27 @@ TEST_F(MainFormTest, TheAutomaticFilePanelSwitchesWithConsent)
     EXPECT_FALSE(form->options().PersSave);
     EXPECT_EQ(form->statusPanels()->panelImage(9), 1);
 }
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+TEST_F(MainFormTest, ADroppedFileOpensAsTheDocument)
+{
+    QImage img(20, 10, QImage::Format_RGB32);
+    img.fill(QColor(1, 2, 3));
+    const QString file = programDir.path() + QStringLiteral("/dropped.png");
+    ASSERT_TRUE(img.save(file));
+    auto form = makeForm();
+    form->show();
+    settle();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &drop);
+    settle();
+    EXPECT_EQ(form->document().DocFileName, file);
+    EXPECT_EQ(form->document().formatLabel(), QStringLiteral("|bmp| - png"));
+    EXPECT_EQ(form->picture().size(), QSize(20, 10));
+    EXPECT_EQ(form->statusPanels()->panelText(6), QStringLiteral("|bmp| - png"));
+}

@@ -119,3 +119,28 @@ TEST_F(HistoryListTest, MenusShowNumberedEntriesAndHandTheNameOn)
     EXPECT_EQ(historyIndexOfCaption(QStringLiteral("&10 /a b.bmp")), 9);
     EXPECT_EQ(historyIndexOfCaption(QStringLiteral("&0 x")), -1);
 }
+
+#include "document/HistoryCombo.h"
+
+TEST_F(HistoryListTest, AHistoryComboRemembersWhatWasTyped)
+{
+    const QString section = QStringLiteral("AutofilePaths");
+    {
+        THistoryCombo combo(reg);
+        combo.setRegistryPath(QStringLiteral("Software\\Velantic\\Orvisto\\5.0"));
+        combo.setIniSection(section);
+        combo.setEditText(QStringLiteral("/home/a/Bilder"));
+        combo.addCurrentText();
+        combo.setEditText(QStringLiteral("/tmp"));
+        combo.addCurrentText();
+        combo.setEditText(QStringLiteral("/home/a/Bilder"));
+        combo.addCurrentText();
+        EXPECT_EQ(combo.history(), (QStringList{"/home/a/Bilder", "/tmp"}));
+    }
+    Registry fresh(dir.path());
+    THistoryCombo again(fresh);
+    again.setRegistryPath(QStringLiteral("Software\\Velantic\\Orvisto\\5.0"));
+    again.setIniSection(section);
+    EXPECT_EQ(again.count(), 2);
+    EXPECT_EQ(again.itemText(0), QStringLiteral("/home/a/Bilder"));
+}
