@@ -3,6 +3,7 @@
 #include "ActiveDialog.h"
 #include "BarPopupMenu.h"
 #include "HotkeyCommands.h"
+#include "JpgScaleForm.h"
 #include "MainLanguage.h"
 #include "CaptureCommands.h"
 #include "BitmapFileImage.h"
@@ -593,6 +594,13 @@ void TMainForm::StatusPanelAction(int panel)
     case 11:
         showInfo();
         break;
+    case 100:
+        if (!m_jpgScaleForm) {
+            auto *form = new TJpgScaleBMForm(*m_document, this);
+            m_jpgScaleForm = form;
+            form->show();
+        }
+        break;
     default:
         break;
     }
@@ -638,6 +646,11 @@ void TMainForm::buildOptionSwitches(QMenu *menu)
             form->show();
         }
     });
+    QAction *jpgScale = addNamedAction(menu, "JpgScaleMenuItem", QStringLiteral("JPG/JPEG Skalierung..."));
+    connect(menu, &QMenu::aboutToShow, jpgScale, [this, jpgScale] {
+        jpgScale->setEnabled(m_document->formatLabel() == QLatin1String("jpg"));
+    });
+    connect(jpgScale, &QAction::triggered, this, [this] { StatusPanelAction(100); });
     m_timeScanAction = addNamedAction(menu, "TimeScanMenuItem", QStringLiteral("&TimeScan"));
     m_timeScanAction->setCheckable(true);
     connect(m_timeScanAction, &QAction::triggered, this, [this] {
@@ -780,7 +793,13 @@ void TMainForm::createWindow()
     files.autosaveFolder = ov::platform::programFile(QStringLiteral("Autosave"));
     m_files = std::make_unique<FileCommands>(files);
     m_files->setFastSaveCounter(static_cast<quint16>(m_fastSaveCounter));
-    connect(this, &TMainForm::openFileRequested, this, [this](const QString &file) { m_files->OpenFileByName(file); });
+    connect(this, &TMainForm::openFileRequested, this, [this](const QString &file) {
+        // The JPEG scaling window belongs to JPEG pictures.
+        const QString ext = QFileInfo(file).suffix().toLower();
+        if (m_jpgScaleForm && ext != QLatin1String("jpg") && ext != QLatin1String("jpeg"))
+            m_jpgScaleForm->close();
+        m_files->OpenFileByName(file);
+    });
     createCaptureCommands();
     documentChanged();
 

@@ -196,6 +196,7 @@ private:
     QTimer *m_pickerTimer = nullptr;
     bool m_colView = false;
     QPointer<QWidget> m_colViewForm;
+    QPointer<QWidget> m_jpgScaleForm;
     QAction *m_undoAction = nullptr;
     QAction *m_pasteAction = nullptr;
     std::vector<QAction *> m_fileActions; // need a picture

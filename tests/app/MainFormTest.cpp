@@ -449,3 +449,24 @@ TEST_F(MainFormTest, ADroppedFileOpensAsTheDocument)
     EXPECT_EQ(form->picture().size(), QSize(20, 10));
     EXPECT_EQ(form->statusPanels()->panelText(6), QStringLiteral("|bmp| - png"));
 }
+
+#include "app/JpgScaleForm.h"
+
+TEST_F(MainFormTest, TheJpegScalingWindowDecodesAgainAtAQuarter)
+{
+    QImage img(400, 200, QImage::Format_RGB32);
+    img.fill(QColor(200, 100, 50));
+    const QString file = programDir.path() + QStringLiteral("/photo.jpg");
+    ASSERT_TRUE(img.save(file, "JPEG"));
+    auto form = makeForm();
+    form->options().OAsBmp = false;
+    form->fileCommands().OpenFileByName(file);
+    ASSERT_EQ(form->document().formatLabel(), QStringLiteral("jpg"));
+    form->StatusPanelAction(100);
+    auto *scale = form->findChild<TJpgScaleBMForm *>();
+    ASSERT_NE(scale, nullptr);
+    scale->choose(2);
+    EXPECT_EQ(form->picture().size(), QSize(100, 50));
+    scale->choose(0);
+    EXPECT_EQ(form->picture().size(), QSize(400, 200));
+}
