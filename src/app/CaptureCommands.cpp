@@ -12,6 +12,7 @@
 #include "document/DocumentRules.h"
 #include "i18n/TextSource.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SaneScanner.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/SoundPlayer.h"
 
@@ -85,6 +86,10 @@ void CaptureCommands::ScanClick(bool fromHotkey)
         return;
     case 5:
         DeskMenuItemClick(false);
+        return;
+    case 9:
+        ScanTwainMenuItemClick();
+        m_hotkeyCapture = false;
         return;
     case 12:
         if (const QString program = m_s.remoteProgram ? m_s.remoteProgram() : QString();
@@ -187,6 +192,39 @@ void CaptureCommands::captureActiveWindow()
     m_s.document->setBitmap(img);
     m_s.document->DocHasFile = false;
     m_s.document->setFormatLabel(ov::document::captureFormatLabel(true, m_s.options->PersSave, m_s.options->FileTyp));
+}
+
+void CaptureCommands::ScanTwainMenuItemClick()
+{
+    ov::platform::SaneScanner sane;
+    QString error;
+    if (!sane.available()) {
+        m_s.dialogs->messageBox(m_s.parent, QString(), QStringLiteral("Unable to load Source Manager (scanimage)"),
+                                MsgIcon::Error, MsgButtons::Ok);
+        return;
+    }
+    const QStringList devices = sane.devices(&error);
+    if (devices.isEmpty()) {
+        m_s.dialogs->messageBox(m_s.parent, QString(), text("showmsg_no_scanner") + QLatin1Char(' ') + error,
+                                MsgIcon::Information, MsgButtons::Ok);
+        return;
+    }
+    const auto chosen = m_s.dialogs->chooseItem(m_s.parent, QStringLiteral("Quelle wählen"), devices);
+    if (!chosen || *chosen < 0 || *chosen >= devices.size())
+        return;
+    const auto page = sane.scan(devices[*chosen], &error);
+    if (!page) {
+        // A cancelled or failed scan keeps the picture there is.
+        m_s.dialogs->messageBox(m_s.parent, QString(), error, MsgIcon::Information, MsgButtons::Ok);
+        return;
+    }
+    m_s.document->TakeUndoCopy();
+    m_s.document->setBitmap(*page);
+    m_s.document->DocHasFile = false;
+    m_s.document->setFormatLabel(ov::document::kTempBitmapLabel);
+    if (m_s.afterNewPicture)
+        m_s.afterNewPicture();
+    emit captureFinished(true);
 }
 
 void CaptureCommands::routeDesktop(const QImage &picture, bool fromTray)

@@ -63,6 +63,8 @@ public:
     void DeskMenuItemClick(bool fromTray = false);
     // The active window (hotkey 1, TimeScan).
     void captureActiveWindow();
+    // "Scannen Twain&quelle" → "&Scannen...": a page from a scanner.
+    void ScanTwainMenuItemClick();
 
     bool hotkeyCapture() const { return m_hotkeyCapture; }
     bool busy() const { return m_busy; }

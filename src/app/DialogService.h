@@ -53,6 +53,12 @@ public:
     virtual FileDialogAnswer openFiles(QWidget *parent, const FileDialogRequest &request) { return {}; }
     // Asks before replacing an existing file; the answer names the file to write.
     virtual FileDialogAnswer saveFile(QWidget *parent, const FileDialogRequest &request) { return {}; }
+    // One entry of a list (the scanner source selection); nullopt when cancelled. Without a
+    // window to ask in, the first entry.
+    virtual std::optional<int> chooseItem(QWidget *parent, const QString &caption, const QStringList &items)
+    {
+        return items.isEmpty() ? std::nullopt : std::optional<int>(0);
+    }
     // A one-line input box; nullopt when cancelled.
     virtual std::optional<QString> inputText(QWidget *parent, const QString &caption, const QString &prompt,
                                              const QString &value)

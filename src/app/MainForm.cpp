@@ -171,6 +171,11 @@ void TMainForm::buildMenus()
     connect(scan, &QAction::triggered, this, &TMainForm::startScanRequested);
     QAction *desk = addNamedAction(datei, "DeskMenuItem", QStringLiteral("Scannen Desk&top"));
     connect(desk, &QAction::triggered, this, [this] { m_capture->DeskMenuItemClick(false); });
+    QMenu *twain = datei->addMenu(QStringLiteral("Scannen Twain&quelle"));
+    twain->setObjectName(QStringLiteral("ScanTwainMenuItem"));
+    twain->menuAction()->setObjectName(QStringLiteral("ScanTwainMenuItem"));
+    QAction *twainScan = addNamedAction(twain, "TwainScanMenuItem", QStringLiteral("&Scannen..."));
+    connect(twainScan, &QAction::triggered, this, [this] { m_capture->ScanTwainMenuItemClick(); });
     datei->addSeparator();
     buildFileMenu(datei);
     datei->addSeparator();

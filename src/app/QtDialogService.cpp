@@ -188,4 +188,17 @@ std::optional<QString> QtDialogService::inputText(QWidget *parent, const QString
     return dialog.textValue();
 }
 
+std::optional<int> QtDialogService::chooseItem(QWidget *parent, const QString &caption, const QStringList &items)
+{
+    if (items.isEmpty())
+        return std::nullopt;
+    SetActiveDialogName(caption);
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent, caption, QString(), items, 0, false, &ok);
+    SetActiveDialogName(QString());
+    if (!ok)
+        return std::nullopt;
+    return static_cast<int>(items.indexOf(chosen));
+}
+
 } // namespace ov::app

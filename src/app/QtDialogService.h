@@ -25,6 +25,7 @@ public:
     QString chooseFolder(QWidget *parent, const QString &caption, const QString &startFolder = {}) override;
     FileDialogAnswer openFiles(QWidget *parent, const FileDialogRequest &request) override;
     FileDialogAnswer saveFile(QWidget *parent, const FileDialogRequest &request) override;
+    std::optional<int> chooseItem(QWidget *parent, const QString &caption, const QStringList &items) override;
     std::optional<QString> inputText(QWidget *parent, const QString &caption, const QString &prompt,
                                      const QString &value) override;
 

@@ -244,3 +244,40 @@ TEST_F(FileCommandsTest, UndoRestoresExactlyThePictureBeforeTheEdit)
     EXPECT_FALSE(document.undoAvailable()) << "one level only";
     EXPECT_FALSE(document.Undo());
 }
+
+#include "app/CaptureCommands.h"
+#include "TestEnv.h"
+
+#include <QStandardPaths>
+
+TEST_F(FileCommandsTest, AScannerPageBecomesATemporaryBitmapAndAFailureKeepsThePicture)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("scanimage")).isEmpty())
+        GTEST_SKIP() << "scanimage is not installed";
+    QTemporaryDir conf;
+    QFile dll(conf.filePath(QStringLiteral("dll.conf")));
+    ASSERT_TRUE(dll.open(QIODevice::WriteOnly));
+    dll.write("test\n");
+    dll.close();
+    ov::test::ScopedEnv env("SANE_CONFIG_DIR", conf.path());
+
+    CaptureCommands::Services s;
+    s.options = &options;
+    s.document = &document;
+    s.files = commands.get();
+    s.dialogs = &dialogs;
+    CaptureCommands capture(s);
+    capture.ScanTwainMenuItemClick();
+    ASSERT_TRUE(document.hasPicture());
+    EXPECT_EQ(document.formatLabel(), QStringLiteral("|bmp|"));
+    const QImage scanned = document.image();
+
+    // No scanner at all: a message, and the picture stays.
+    QFile none(conf.filePath(QStringLiteral("dll.conf")));
+    ASSERT_TRUE(none.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    none.close();
+    const size_t before = dialogs.boxes.size();
+    capture.ScanTwainMenuItemClick();
+    EXPECT_EQ(dialogs.boxes.size(), before + 1);
+    EXPECT_EQ(document.image(), scanned);
+}
