@@ -25,6 +25,7 @@
 #include "document/PictureView.h"
 #include "i18n/LanguageHub.h"
 #include "i18n/TextSource.h"
+#include "platform/DesktopOpen.h"
 #include "platform/DesktopSession.h"
 #include "platform/InstanceChannel.h"
 #include "platform/ProgramFolder.h"
@@ -194,8 +195,15 @@ void TMainForm::buildMenus()
         applyStatusBarSettings();
     });
 
-    // Menus whose commands come later stay out of sight while they are empty.
-    addMenu(m_menuBar, "ExtrasMenuItem", QStringLiteral("&Extras"))->menuAction()->setVisible(false);
+    QMenu *extras = addMenu(m_menuBar, "ExtrasMenuItem", QStringLiteral("&Extras"));
+    QAction *script = addNamedAction(extras, "ScriptMenuItem", QStringLiteral("S&kript ausführen"),
+                                     QKeySequence(QStringLiteral("Ctrl+F9")));
+    connect(script, &QAction::triggered, this, [this] {
+        // Only a plain file of the Script folder runs; errors are ignored.
+        const QString folder = ov::platform::programFile(QStringLiteral("Script"));
+        if (ov::platform::isPlainFileIn(folder, m_options.Script))
+            ov::platform::openWithDesktop(QDir(folder).filePath(m_options.Script));
+    });
 
     QMenu *optionen = addMenu(m_menuBar, "OptionenMenuItem", QStringLiteral("&Optionen"));
     buildOptionSwitches(optionen);
@@ -223,11 +231,20 @@ void TMainForm::buildMenus()
         m_languageActions.push_back(a);
     }
 
+    // The window menu's commands come with their windows: out of sight while it is empty.
     addMenu(m_menuBar, "FensterMenuItem", QStringLiteral("&Fenster"))->menuAction()->setVisible(false);
 
     QMenu *hilfe = addMenu(m_menuBar, "HilfeMenuItem", QStringLiteral("&Hilfe"));
     m_handbuchAction = addNamedAction(hilfe, "HandbuchMenuItem", QStringLiteral("Hand&buch"), QKeySequence(Qt::Key_F1));
-    addNamedAction(hilfe, "ReadmeMenuItem", QStringLiteral("R&eadme"));
+    QAction *readme = addNamedAction(hilfe, "ReadmeMenuItem", QStringLiteral("R&eadme"));
+    connect(readme, &QAction::triggered, this, [this] {
+        const QString file = ov::platform::programFile(QStringLiteral("Readme.txt"));
+        if (!QFileInfo::exists(file))
+            message(QString(), GetText(QStringLiteral("showmsg_no_txt_file_available")), MsgIcon::Information,
+                    MsgButtons::Ok);
+        else
+            ov::platform::openWithDesktop(file);
+    });
     hilfe->addSeparator();
     // No window manager here offers a per-program system menu: "Inf&o..." lives in the
     // help menu and in the tray menu.

@@ -33,3 +33,18 @@ TEST(ProgramFolder, AnInstalledProgramGetsAWritableUserFolderSeededOnce)
     EXPECT_TRUE(QDir(folder).exists());
     resetProgramFolderForTests();
 }
+
+#include "platform/DesktopOpen.h"
+
+TEST(DesktopOpen, OnlyPlainFilesOfTheFolderAreRun)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Script"));
+    const QString folder = dir.filePath(QStringLiteral("Script"));
+    QFile(folder + QStringLiteral("/ok.sh")).open(QIODevice::WriteOnly);
+    QFile(dir.filePath(QStringLiteral("outside.sh"))).open(QIODevice::WriteOnly);
+    QFile::link(dir.filePath(QStringLiteral("outside.sh")), folder + QStringLiteral("/link.sh"));
+    EXPECT_TRUE(ov::platform::isPlainFileIn(folder, QStringLiteral("ok.sh")));
+    for (const char *bad : {"", "..", "../outside.sh", "/etc/passwd", "sub\\x.sh", "missing.sh", "link.sh"})
+        EXPECT_FALSE(ov::platform::isPlainFileIn(folder, QLatin1String(bad))) << bad;
+}

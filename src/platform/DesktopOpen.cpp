@@ -1,0 +1,39 @@
+#include "DesktopOpen.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace ov::platform {
+
+bool openWithDesktop(const QString &file, QString *error)
+{
+    const QFileInfo fi(file);
+    if (!fi.isFile()) {
+        if (error)
+            *error = QStringLiteral("%1 does not exist").arg(file);
+        return false;
+    }
+    if (fi.isExecutable())
+        return QProcess::startDetached(fi.absoluteFilePath(), {}, fi.absolutePath());
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("xdg-open is not installed");
+        return false;
+    }
+    return QProcess::startDetached(opener, {fi.absoluteFilePath()});
+}
+
+bool isPlainFileIn(const QString &folder, const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    const QFileInfo fi(QDir(folder).filePath(name));
+    // Also through links, the file must lie in the folder.
+    return fi.isFile() && QFileInfo(fi.canonicalFilePath()).absolutePath() == QFileInfo(folder).canonicalFilePath();
+}
+
+} // namespace ov::platform
