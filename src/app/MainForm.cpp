@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "AboutForm.h"
 #include "ActiveDialog.h"
 #include "BarPopupMenu.h"
 #include "HotkeyCommands.h"
@@ -1134,10 +1135,8 @@ void TMainForm::maximiseCommand()
 
 void TMainForm::showInfo()
 {
-    const QString version = QCoreApplication::applicationVersion();
-    message(QStringLiteral("Info über Orvisto 5.0"),
-            QStringLiteral("Orvisto 5.0\nScreen-Capture\n\nCompilierung: %1").arg(version), MsgIcon::Information,
-            MsgButtons::Ok);
+    TAboutDlgBMForm about(QCoreApplication::applicationVersion(), this);
+    about.ShowModal();
 }
 
 // ---- messages ----------------------------------------------------------------------

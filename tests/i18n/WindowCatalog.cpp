@@ -1,6 +1,7 @@
 #include "WindowCatalog.h"
 
 #include "FakeDialogService.h"
+#include "app/AboutForm.h"
 #include "app/MainForm.h"
 #include "platform/Registry.h"
 
@@ -12,6 +13,8 @@ const std::vector<CatalogWindow> &builtWindows()
 {
     static const std::vector<CatalogWindow> windows = {
         {QStringLiteral("TProgressForm"), [] { return std::make_unique<ov::app::TProgressForm>(nullptr); }},
+        {QStringLiteral("TAboutDlgBMForm"),
+         [] { return std::make_unique<ov::app::TAboutDlgBMForm>(QStringLiteral("5.0.0.1")); }},
         {QStringLiteral("TMainForm"),
          [] {
              // A settings store in memory and dialogs that answer themselves.
