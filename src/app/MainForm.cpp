@@ -39,6 +39,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QStatusTipEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QUrl>
@@ -926,6 +927,22 @@ void TMainForm::showEvent(QShowEvent *event)
         m_statusBar->setPanelText(0, GetText(QStringLiteral("statbar_app_run")));
         QMetaObject::invokeMethod(this, &TMainForm::afterShow, Qt::QueuedConnection);
     }
+}
+
+bool TMainForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        // Hints go to panel 0, or to the one-line bar; without hints the date and our line.
+        QString text = static_cast<QStatusTipEvent *>(event)->tip();
+        if (!m_options.StatBarHints)
+            text = QLocale().toString(m_startDate, QLocale::ShortFormat) + QStringLiteral("  © Velantic");
+        if (m_options.OnceCellStatbar)
+            m_statusBar->setSimpleText(text);
+        else
+            m_statusBar->setPanelText(0, text);
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent *event)

@@ -470,3 +470,16 @@ TEST_F(MainFormTest, TheJpegScalingWindowDecodesAgainAtAQuarter)
     scale->choose(0);
     EXPECT_EQ(form->picture().size(), QSize(400, 200));
 }
+
+#include <QStatusTipEvent>
+
+TEST_F(MainFormTest, HintsGoToTheStatusBar)
+{
+    auto form = makeForm();
+    QStatusTipEvent tip(QStringLiteral("Speichert das Bild"));
+    QCoreApplication::sendEvent(form.get(), &tip);
+    EXPECT_EQ(form->statusPanels()->panelText(0), QStringLiteral("Speichert das Bild"));
+    form->options().StatBarHints = false;
+    QCoreApplication::sendEvent(form.get(), &tip);
+    EXPECT_TRUE(form->statusPanels()->panelText(0).endsWith(QStringLiteral("© Velantic")));
+}
