@@ -153,17 +153,7 @@ void CaptureCommands::routeRegion(const QImage &picture)
     playSound();
     doc.setFormatLabel(ov::document::captureFormatLabel(true, o.PersSave, o.FileTyp));
     if (o.PersSave && !picture.isNull()) {
-        if (o.IsManualInputFile) {
-            m_s.files->SaveAsClick(false);
-        } else {
-            QString written, error;
-            if (!m_s.files->SaveAutoFile(&written, &error)) {
-                doc.DocHasFile = false;
-                doc.setFormatLabel(ov::document::kTempBitmapLabel);
-                m_s.dialogs->messageBox(m_s.parent, QString(), text("showmsg_excecpt") + QLatin1Char(' ') + error,
-                                        MsgIcon::Error, MsgButtons::Ok);
-            }
-        }
+        writeAutomaticFile("showmsg_excecpt");
     }
     if (m_s.setStatusText)
         m_s.setStatusText(QStringLiteral("Bereit"));
@@ -192,6 +182,21 @@ void CaptureCommands::captureActiveWindow()
     m_s.document->setBitmap(img);
     m_s.document->DocHasFile = false;
     m_s.document->setFormatLabel(ov::document::captureFormatLabel(true, m_s.options->PersSave, m_s.options->FileTyp));
+}
+
+void CaptureCommands::writeAutomaticFile(const char *errorKey)
+{
+    if (m_s.options->IsManualInputFile) {
+        m_s.files->SaveAsClick(false);
+        return;
+    }
+    QString written, error;
+    if (!m_s.files->SaveAutoFile(&written, &error)) {
+        m_s.document->DocHasFile = false;
+        m_s.document->setFormatLabel(ov::document::kTempBitmapLabel);
+        m_s.dialogs->messageBox(m_s.parent, QString(), text(errorKey) + QLatin1Char(' ') + error, MsgIcon::Error,
+                                MsgButtons::Ok);
+    }
 }
 
 void CaptureCommands::ScanTwainMenuItemClick()
@@ -241,17 +246,8 @@ void CaptureCommands::routeDesktop(const QImage &picture, bool fromTray)
         if (!QFileInfo(o.OutDir).isDir()) {
             m_s.dialogs->messageBox(m_s.parent, QString(), text("showmsg_autofilecreate_mistake"), MsgIcon::Warning,
                                     MsgButtons::Ok);
-        } else if (o.IsManualInputFile) {
-            m_s.files->SaveAsClick(false);
         } else {
-            QString written, error;
-            if (!m_s.files->SaveAutoFile(&written, &error)) {
-                doc.DocHasFile = false;
-                doc.setFormatLabel(ov::document::kTempBitmapLabel);
-                m_s.dialogs->messageBox(m_s.parent, QString(),
-                                        text("showmsg_except_afc_mistake") + QLatin1Char(' ') + error, MsgIcon::Error,
-                                        MsgButtons::Ok);
-            }
+            writeAutomaticFile("showmsg_except_afc_mistake");
         }
     }
     playSound();

@@ -66,6 +66,10 @@ public:
     // "Scannen Twain&quelle" → "&Scannen...": a page from a scanner.
     void ScanTwainMenuItemClick();
 
+    // The automatic file of a capture (or the save-as dialog with manual names). A failed
+    // write leaves a temporary bitmap and shows errorKey's text with the error.
+    void writeAutomaticFile(const char *errorKey);
+
     bool hotkeyCapture() const { return m_hotkeyCapture; }
     bool busy() const { return m_busy; }
     ov::capture::RegionCapture *regionCapture() const { return m_region.get(); }

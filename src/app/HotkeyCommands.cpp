@@ -122,14 +122,7 @@ void HotkeyCommands::finishCapture(int id, bool wasVisible)
         beep();
     bool show = true;
     if (o.PersSave) {
-        if (o.IsManualInputFile) {
-            m_s.files->SaveAsClick(false);
-        } else {
-            QString written, error;
-            if (!m_s.files->SaveAutoFile(&written, &error))
-                m_s.dialogs->messageBox(m_s.parent, QString(), text("showmsg_excecpt") + QLatin1Char(' ') + error,
-                                        MsgIcon::Error, MsgButtons::Ok);
-        }
+        m_s.capture->writeAutomaticFile("showmsg_excecpt");
         // With automatic files the program comes back only when it was visible before.
         show = wasVisible;
     }

@@ -83,6 +83,19 @@ protected:
         settle(400);
     }
 
+    // The options key holds the given values (lines of a .reg file) plus OutDir = out/.
+    void writeOptions(const QString &values)
+    {
+        QFile hive(home.filePath(QStringLiteral("registry/HKEY_CURRENT_USER.reg")));
+        ASSERT_TRUE(hive.open(QIODevice::WriteOnly));
+        hive.write(QStringLiteral("Windows Registry Editor Version 5.00\n\n"
+                                  "[HKEY_CURRENT_USER\\Software\\Velantic\\Orvisto\\5.0\\Options]\n"
+                                  "\"EndDlg\"=dword:00000000\n\"PersSave\"=dword:00000001\n\"FileTyp\"=dword:00000008\n"
+                                  "\"OutDir\"=\"%1\"\n%2")
+                       .arg(home.filePath(QStringLiteral("out")), values)
+                       .toUtf8());
+    }
+
     int run(const QStringList &args, QByteArray *err = nullptr)
     {
         QProcess p;
@@ -122,16 +135,7 @@ TEST_F(CaptureXTest, TheCommandLineWritesExactlyTheScreen)
 TEST_F(CaptureXTest, TheCaptureRoadWritesTheAutomaticFileAndComesBack)
 {
     const QString out = home.filePath(QStringLiteral("out"));
-    QFile hive(home.filePath(QStringLiteral("registry/HKEY_CURRENT_USER.reg")));
-    ASSERT_TRUE(hive.open(QIODevice::WriteOnly));
-    hive.write(QStringLiteral("Windows Registry Editor Version 5.00\n\n"
-                              "[HKEY_CURRENT_USER\\Software\\Velantic\\Orvisto\\5.0\\Options]\n"
-                              "\"EndDlg\"=dword:00000000\n\"PersSave\"=dword:00000001\n\"ScanTool\"=dword:00000005\n"
-                              "\"FileTyp\"=dword:00000008\n\"FileName\"=\"shot\"\n\"ScanToClipboard\"=dword:00000001\n"
-                              "\"OutDir\"=\"%1\"\n")
-                   .arg(out)
-                   .toUtf8());
-    hive.close();
+    writeOptions(QStringLiteral("\"ScanTool\"=dword:00000005\n\"FileName\"=\"shot\"\n\"ScanToClipboard\"=dword:00000001\n"));
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(program(), {});
@@ -189,16 +193,7 @@ bool mainWindowVisible()
 TEST_F(CaptureXTest, HotkeysCaptureSwitchAndRunTimeScan)
 {
     const QString out = home.filePath(QStringLiteral("out"));
-    QFile hive(home.filePath(QStringLiteral("registry/HKEY_CURRENT_USER.reg")));
-    ASSERT_TRUE(hive.open(QIODevice::WriteOnly));
-    hive.write(QStringLiteral("Windows Registry Editor Version 5.00\n\n"
-                              "[HKEY_CURRENT_USER\\Software\\Velantic\\Orvisto\\5.0\\Options]\n"
-                              "\"EndDlg\"=dword:00000000\n\"PersSave\"=dword:00000001\n\"FileTyp\"=dword:00000008\n"
-                              "\"FileName\"=\"hk\"\n\"ScanPerSec\"=dword:00000001\n\"TimeScanCount\"=dword:00000002\n"
-                              "\"OutDir\"=\"%1\"\n")
-                   .arg(out)
-                   .toUtf8());
-    hive.close();
+    writeOptions(QStringLiteral("\"FileName\"=\"hk\"\n\"ScanPerSec\"=dword:00000001\n\"TimeScanCount\"=dword:00000002\n"));
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(program(), {});
