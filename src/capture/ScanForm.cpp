@@ -137,8 +137,9 @@ QRect TScanForm::figureBounds(const QPoint &start, const QPoint &current) const
 void TScanForm::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    const QRect r = event->rect();
-    p.drawImage(r.topLeft(), m_snapshot, r);
+    // Only the changed strips: the bounding rectangle of two cross lines is the screen.
+    for (const QRect &r : event->region())
+        p.drawImage(r.topLeft(), m_snapshot, r);
     // The marks invert what lies under them, like the classic rubber band.
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     if (m_settings.crossLines && m_selecting && !m_objectMode && m_cross.x() >= 0) {
