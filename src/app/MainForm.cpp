@@ -179,6 +179,10 @@ void TMainForm::buildMenus()
     twain->menuAction()->setObjectName(QStringLiteral("ScanTwainMenuItem"));
     QAction *twainScan = addNamedAction(twain, "TwainScanMenuItem", QStringLiteral("&Scannen..."));
     connect(twainScan, &QAction::triggered, this, [this] { m_capture->ScanTwainMenuItemClick(); });
+    // No counterpart here: the imaging control and the scanner control panel stay visible
+    // but cannot be chosen.
+    addNamedAction(twain, "KodakScanMenuItem", QStringLiteral("&Kodak ImageScan..."))->setEnabled(false);
+    addNamedAction(twain, "DoScanPropMenuItem", QStringLiteral("Scanner-&Eigenschaften..."))->setEnabled(false);
     datei->addSeparator();
     buildFileMenu(datei);
     datei->addSeparator();
