@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QTimer>
 
 namespace ov::app {
@@ -70,10 +71,33 @@ bool CaptureCommands::autoFolderMissing()
     return m_s.options->PersSave && !QFileInfo(m_s.options->OutDir).isDir();
 }
 
+void CaptureCommands::recordPointer()
+{
+    m_pointerImage.reset();
+    if (!m_s.options->ImgWithMouse || !m_s.grabber)
+        return;
+    if (const auto p = m_s.grabber->pointer()) {
+        m_pointerImage = p->image;
+        m_pointerAt = p->position - p->hotSpot;
+    }
+}
+
+QImage CaptureCommands::withPointer(const QImage &picture, const QPoint &origin) const
+{
+    if (!m_pointerImage || picture.isNull())
+        return picture;
+    // Drawn where it was on the screen, in the picture's own coordinates.
+    QImage out = picture.convertToFormat(QImage::Format_RGB32);
+    QPainter p(&out);
+    p.drawImage(m_pointerAt - origin, *m_pointerImage);
+    return out;
+}
+
 void CaptureCommands::ScanClick(bool fromHotkey)
 {
     if (m_busy)
         return;
+    recordPointer();
     m_hotkeyCapture = fromHotkey;
     const int tool = m_s.options->ScanTool;
     switch (tool) {
@@ -137,8 +161,9 @@ void CaptureCommands::startRegion()
     });
 }
 
-void CaptureCommands::routeRegion(const QImage &picture)
+void CaptureCommands::routeRegion(const QImage &captured, const QRect &area)
 {
+    const QImage picture = withPointer(captured, area.topLeft());
     const TOrvistoOptions &o = *m_s.options;
     ov::document::TDocument &doc = *m_s.document;
     // A selection without extent gives an empty bitmap, not "no picture".
@@ -167,10 +192,13 @@ void CaptureCommands::DeskMenuItemClick(bool fromTray)
     if (!m_s.grabber || m_busy)
         return;
     m_busy = true;
+    recordPointer();
     m_s.document->TakeUndoCopy();
     m_s.hideProgram();
     // A fixed pause so the hidden windows are gone from the screen.
-    QTimer::singleShot(100, this, [this, fromTray] { routeDesktop(m_s.grabber->grabDesktop().copy(), fromTray); });
+    QTimer::singleShot(100, this, [this, fromTray] {
+        routeDesktop(withPointer(m_s.grabber->grabDesktop().copy(), QPoint(0, 0)), fromTray);
+    });
 }
 
 void CaptureCommands::captureActiveWindow()

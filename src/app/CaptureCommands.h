@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -85,7 +86,10 @@ signals:
 
 private:
     void startRegion();
-    void routeRegion(const QImage &picture);
+    void routeRegion(const QImage &picture, const QRect &area);
+    // ImgWithMouse: the pointer as it was when the capture started, drawn into the picture.
+    void recordPointer();
+    QImage withPointer(const QImage &picture, const QPoint &origin) const;
     void routeDesktop(const QImage &picture, bool fromTray);
     void playSound();
     bool autoFolderMissing();
@@ -95,6 +99,8 @@ private:
     std::unique_ptr<ov::capture::RegionCapture> m_region;
     bool m_hotkeyCapture = false;
     bool m_busy = false;
+    std::optional<QImage> m_pointerImage;
+    QPoint m_pointerAt; // top left of the pointer image on the screen
 };
 
 } // namespace ov::app

@@ -40,17 +40,19 @@ QImage RegionCapture::objectAt(const QPoint &point)
 void RegionCapture::finish(const QPoint &start, const QPoint &current)
 {
     if (m_settings.shape == ScanShape::Object) {
-        emit captured(objectAt(current));
+        const auto rect = m_grabber.windowRectAt(current);
+        emit captured(objectAt(current), rect.value_or(QRect()));
         return;
     }
     const QRect area = selectionRect(start, current);
     if (area.isEmpty()) {
-        emit captured(QImage());
+        emit captured(QImage(), area);
         return;
     }
     const QImage region = m_grabber.grabArea(area);
     // A picture of its own: the grabber's buffer goes back to it.
-    emit captured(cutToShape(region, m_settings.shape, start.y() < current.y(), m_settings.shapeBackground).copy());
+    emit captured(cutToShape(region, m_settings.shape, start.y() < current.y(), m_settings.shapeBackground).copy(),
+                  area.intersected(m_grabber.screenRect()));
 }
 
 void RegionCapture::finishQuick(const QPoint &cursor)

@@ -33,8 +33,9 @@ public:
     static constexpr int kRepaintPauseMs = 160;
 
 signals:
-    // The selection's picture; a null image for a selection without extent (0 x 0).
-    void captured(const QImage &picture);
+    // The selection's picture and where it was on the screen; a null image for a selection
+    // without extent (0 x 0).
+    void captured(const QImage &picture, const QRect &area);
     // The window under the cursor, taken with Enter (or Space with the object tool).
     void quickObjectCaptured(const QImage &picture);
     void cancelled();
