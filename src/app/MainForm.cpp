@@ -39,6 +39,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QStatusTipEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -947,6 +948,28 @@ bool TMainForm::event(QEvent *event)
         return true;
     }
     return QMainWindow::event(event);
+}
+
+void TMainForm::keyPressEvent(QKeyEvent *event)
+{
+    // The arrow keys scroll the picture, whatever control has the focus.
+    const int step = 20;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        m_scrollBox->scrollBy(0, -step);
+        break;
+    case Qt::Key_Down:
+        m_scrollBox->scrollBy(0, step);
+        break;
+    case Qt::Key_Left:
+        m_scrollBox->scrollBy(-step, 0);
+        break;
+    case Qt::Key_Right:
+        m_scrollBox->scrollBy(step, 0);
+        break;
+    default:
+        QMainWindow::keyPressEvent(event);
+    }
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent *event)
