@@ -28,6 +28,7 @@
 #include "i18n/TextSource.h"
 #include "platform/DesktopOpen.h"
 #include "platform/DesktopSession.h"
+#include "platform/DesktopWindows.h"
 #include "platform/InstanceChannel.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
@@ -51,6 +52,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -195,6 +197,7 @@ void TMainForm::buildMenus()
     QMenu *ansicht = addMenu(m_menuBar, "AnsichtMenuItem", QStringLiteral("&Ansicht"));
     buildViewMenu(ansicht);
     ansicht->addSeparator();
+    buildSystemMenu(ansicht);
     m_statusBarAction = addNamedAction(ansicht, "StatusBarMenuItem", QStringLiteral("Status&leiste"));
     m_statusBarAction->setCheckable(true);
     connect(m_statusBarAction, &QAction::triggered, this, [this](bool on) {
@@ -405,6 +408,61 @@ void TMainForm::buildViewMenu(QMenu *view)
             m_viewActions[i]->setChecked(values[i]);
         m_fullScreenAction->setEnabled(m_document->hasPicture());
     });
+}
+
+void TMainForm::buildSystemMenu(QMenu *view)
+{
+    using Kind = ov::platform::DesktopWindows::Kind;
+    m_desktopWindows = std::make_unique<ov::platform::DesktopWindows>();
+    QMenu *system = view->addMenu(QStringLiteral("S&ystem"));
+    system->setObjectName(QStringLiteral("SystemMenuItem"));
+    system->menuAction()->setObjectName(QStringLiteral("SystemMenuItem"));
+    struct Pair
+    {
+        Kind kind;
+        const char *hideName, *hideCaption, *showName, *showCaption;
+    };
+    const Pair pairs[] = {
+        {Kind::Desktop, "DeskIconsHideMenuItem", "Desktop-Icons ausblenden", "DeskIconsShowMenuItem", "Desktop-Icons einblenden"},
+        {Kind::Dock, "TaskbarHideMenuItem", "Taskbar ausblenden", "TaskbarShowMenuItem", "Taskbar einblenden"}};
+    for (const Pair &p : pairs) {
+        QAction *hide = addNamedAction(system, p.hideName, QString::fromUtf8(p.hideCaption));
+        QAction *show = addNamedAction(system, p.showName, QString::fromUtf8(p.showCaption));
+        connect(hide, &QAction::triggered, this, [this, k = p.kind] { m_desktopWindows->setHidden(k, true); });
+        connect(show, &QAction::triggered, this, [this, k = p.kind] { m_desktopWindows->setHidden(k, false); });
+        // The two entries enable each other; without such a window both are disabled.
+        connect(system, &QMenu::aboutToShow, this, [this, hide, show, k = p.kind] {
+            const bool exists = m_desktopWindows->exists(k);
+            hide->setEnabled(exists && !m_desktopWindows->hidden(k));
+            show->setEnabled(exists && m_desktopWindows->hidden(k));
+        });
+    }
+    QAction *invert = addNamedAction(system, "InvertScreenMenuItem", QStringLiteral("Bildschirm invertieren"));
+    connect(invert, &QAction::triggered, this, &TMainForm::invertScreen);
+    QAction *minimiseAll = addNamedAction(system, "MinimizeAllMenuItem", QStringLiteral("Alle Fenster minimieren"));
+    connect(minimiseAll, &QAction::triggered, this, [this] { m_desktopWindows->showDesktop(); });
+    connect(system, &QMenu::aboutToShow, this, [this, invert, minimiseAll] {
+        invert->setEnabled(m_services.grabber != nullptr);
+        minimiseAll->setEnabled(m_desktopWindows->canShowDesktop());
+    });
+}
+
+void TMainForm::invertScreen()
+{
+    if (!m_services.grabber)
+        return;
+    // The inverted screen stays until a click or a key, as nothing repaints it here.
+    QImage screen = m_services.grabber->grabDesktop().copy();
+    screen.invertPixels();
+    auto *shown = new QLabel(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
+                                          | Qt::WindowStaysOnTopHint);
+    shown->setAttribute(Qt::WA_DeleteOnClose);
+    shown->setPixmap(QPixmap::fromImage(screen));
+    shown->setGeometry(m_services.grabber->screenRect());
+    shown->installEventFilter(this);
+    shown->setObjectName(QStringLiteral("InvertedScreen"));
+    shown->show();
+    shown->grabKeyboard();
 }
 
 void TMainForm::applyViewModes()
@@ -932,6 +990,18 @@ void TMainForm::showEvent(QShowEvent *event)
         m_statusBar->setPanelText(0, GetText(QStringLiteral("statbar_app_run")));
         QMetaObject::invokeMethod(this, &TMainForm::afterShow, Qt::QueuedConnection);
     }
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched->objectName() == QLatin1String("InvertedScreen")
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
+        auto *w = static_cast<QWidget *>(watched);
+        w->releaseKeyboard();
+        w->close();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool TMainForm::event(QEvent *event)

@@ -29,6 +29,7 @@ class THistoryList;
 class PictureView;
 }
 namespace ov::platform {
+class DesktopWindows;
 class GlobalHotkeys;
 class IScreenGrabber;
 class ISoundPlayer;
@@ -138,6 +139,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -163,6 +165,8 @@ private:
     void buildFileMenu(QMenu *datei);
     void buildEditMenu(QMenu *bearbeiten);
     void buildViewMenu(QMenu *view);
+    void buildSystemMenu(QMenu *view);
+    void invertScreen();
     void applyViewModes();
     void createCaptureCommands();
     void buildOptionSwitches(QMenu *menu);
@@ -199,6 +203,7 @@ private:
     bool m_colView = false;
     QPointer<QWidget> m_colViewForm;
     QPointer<QWidget> m_jpgScaleForm;
+    std::unique_ptr<ov::platform::DesktopWindows> m_desktopWindows;
     QAction *m_undoAction = nullptr;
     QAction *m_pasteAction = nullptr;
     std::vector<QAction *> m_fileActions; // need a picture
