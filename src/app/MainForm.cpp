@@ -3,6 +3,7 @@
 #include "AboutForm.h"
 #include "ActiveDialog.h"
 #include "BarPopupMenu.h"
+#include "DragDropFilesForm.h"
 #include "HotkeyCommands.h"
 #include "JpgScaleForm.h"
 #include "MainLanguage.h"
@@ -1050,14 +1051,27 @@ void TMainForm::dragEnterEvent(QDragEnterEvent *event)
 
 void TMainForm::dropEvent(QDropEvent *event)
 {
-    // A dropped file opens as the current document (the first local one of several).
-    for (const QUrl &url : event->mimeData()->urls()) {
-        if (url.isLocalFile()) {
-            event->acceptProposedAction();
-            postOpenFile(url.toLocalFile());
-            return;
-        }
+    QStringList files;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    if (files.size() == 1) {
+        postOpenFile(files.first()); // one file: opened as the current document
+        return;
     }
+    // Several: the pictures among them in the drop list; the first opens.
+    if (!m_dropList) {
+        auto *list = new TDragDropFilesBMForm([this](const QString &f) { postOpenFile(f); }, this);
+        connect(list, &TDragDropFilesBMForm::nothingSelected, this, [this] {
+            message(QString(), GetText(QStringLiteral("showmsg_no_entry_selekt")), MsgIcon::Information, MsgButtons::Ok);
+        });
+        m_dropList = list;
+    }
+    m_dropList->setFiles(files);
+    m_dropList->show();
 }
 
 void TMainForm::afterShow()

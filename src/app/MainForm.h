@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DragDropFilesForm.h"
 #include "Options.h"
 
 #include "i18n/WindowTranslator.h"
@@ -40,6 +41,7 @@ struct InstanceMessage;
 namespace ov::app {
 
 class CaptureCommands;
+
 class HotkeyCommands;
 class FileCommands;
 class IDialogService;
@@ -79,6 +81,7 @@ public:
     ov::document::TDocument &document() { return *m_document; }
     FileCommands &fileCommands() { return *m_files; }
     CaptureCommands &captureCommands() { return *m_capture; }
+    TDragDropFilesBMForm *dropList() const { return m_dropList; }
     HotkeyCommands &hotkeyCommands() { return *m_hotkeyCommands; }
     ov::document::PictureView *pictureView() const { return m_scrollBox; }
     QDate startDate() const { return m_startDate; }
@@ -203,6 +206,7 @@ private:
     bool m_colView = false;
     QPointer<QWidget> m_colViewForm;
     QPointer<QWidget> m_jpgScaleForm;
+    QPointer<TDragDropFilesBMForm> m_dropList;
     std::unique_ptr<ov::platform::DesktopWindows> m_desktopWindows;
     QAction *m_undoAction = nullptr;
     QAction *m_pasteAction = nullptr;

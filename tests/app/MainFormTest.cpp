@@ -483,3 +483,32 @@ TEST_F(MainFormTest, HintsGoToTheStatusBar)
     QCoreApplication::sendEvent(form.get(), &tip);
     EXPECT_TRUE(form->statusPanels()->panelText(0).endsWith(QStringLiteral("© Velantic")));
 }
+
+#include "app/DragDropFilesForm.h"
+
+TEST_F(MainFormTest, ADropOfSeveralFilesListsOnlyThePictures)
+{
+    QImage img(6, 4, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    const QString notes = programDir.path() + QStringLiteral("/notes.txt");
+    const QString picture = programDir.path() + QStringLiteral("/bild.png");
+    const QString other = programDir.path() + QStringLiteral("/data.bin");
+    QFile(notes).open(QIODevice::WriteOnly);
+    QFile(other).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(img.save(picture));
+    auto form = makeForm();
+    form->show();
+    settle();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(notes), QUrl::fromLocalFile(picture), QUrl::fromLocalFile(other)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &drop);
+    settle();
+    ASSERT_NE(form->dropList(), nullptr);
+    EXPECT_EQ(form->dropList()->files(), QStringList{picture});
+    EXPECT_EQ(form->document().DocFileName, picture) << "the picture opened; the text file was never offered";
+    const size_t before = dialogs.boxes.size();
+    EXPECT_EQ(before, 0u);
+}
