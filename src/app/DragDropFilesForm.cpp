@@ -40,6 +40,8 @@ TDragDropFilesBMForm::TDragDropFilesBMForm(std::function<void(const QString &)> 
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { loadSelected(); });
     resize(420, 260);
+    m_lang.components().addDescendants(this);
+    m_lang.ApplyCurrentLanguage();
 }
 
 void TDragDropFilesBMForm::setFiles(const QStringList &dropped)

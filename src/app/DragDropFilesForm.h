@@ -1,5 +1,7 @@
 #pragma once
 
+#include "i18n/WindowTranslator.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -36,6 +38,8 @@ private:
     QPushButton *m_load;
     QPushButton *m_cancel;
     QStringList m_files;
+    ov::i18n::WindowTranslator m_lang{this, QStringLiteral("DragDropMultiLanguage"),
+                                      QStringLiteral("Set_DragDropFilesForm_Title")};
 };
 
 } // namespace ov::app

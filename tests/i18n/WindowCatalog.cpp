@@ -2,6 +2,7 @@
 
 #include "FakeDialogService.h"
 #include "app/AboutForm.h"
+#include "app/DragDropFilesForm.h"
 #include "app/MainForm.h"
 #include "platform/Registry.h"
 
@@ -15,6 +16,8 @@ const std::vector<CatalogWindow> &builtWindows()
         {QStringLiteral("TProgressForm"), [] { return std::make_unique<ov::app::TProgressForm>(nullptr); }},
         {QStringLiteral("TAboutDlgBMForm"),
          [] { return std::make_unique<ov::app::TAboutDlgBMForm>(QStringLiteral("5.0.0.1")); }},
+        {QStringLiteral("TDragDropFilesBMForm"),
+         [] { return std::make_unique<ov::app::TDragDropFilesBMForm>([](const QString &) {}, nullptr); }},
         {QStringLiteral("TMainForm"),
          [] {
              // A settings store in memory and dialogs that answer themselves.
