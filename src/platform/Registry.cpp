@@ -107,6 +107,7 @@ struct Registry::HiveState
     bool loaded = false;
     FileStamp stamp;           // of the file as last read or written
     std::vector<Op> pending;   // changes not saved yet
+    bool keepOff = false;      // a damaged file could not be moved aside: never write over it
 };
 
 Registry::Registry(const QString &folder) : m_folder(folder)
@@ -172,10 +173,17 @@ void Registry::refresh(Hive h)
             // Keep the damaged file beside the new one; never discard it.
             const QString aside = path + QStringLiteral(".damaged-")
                                   + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-            QFile::rename(path, aside);
-            qWarning("orvisto32: %s cannot be read (%s); kept as %s", qPrintable(path), qPrintable(error),
-                     qPrintable(aside));
-            m_notices << aside;
+            if (QFile::rename(path, aside) || QFile::copy(path, aside)) {
+                qWarning("orvisto32: %s cannot be read (%s); kept as %s", qPrintable(path), qPrintable(error),
+                         qPrintable(aside));
+                m_notices << aside;
+            } else {
+                // It cannot be kept: it stays where it is, and nothing is saved over it.
+                qWarning("orvisto32: %s cannot be read (%s) nor kept aside; settings are not saved",
+                         qPrintable(path), qPrintable(error));
+                state.keepOff = true;
+                m_notices << path;
+            }
             root = std::make_unique<RegNode>();
             now = stampOf(path);
         }
@@ -283,6 +291,10 @@ bool Registry::saveHive(Hive h)
         return true;
     FolderLock lock(m_folder);
     refresh(h); // picks up another process's save and replays ours on top
+    if (state.keepOff) {
+        m_lastError = QStringLiteral("%1 is damaged and could not be kept aside").arg(hiveFile(h));
+        return false;
+    }
     QString error;
     const QString path = hiveFile(h);
     if (!writeFileAtomically(path, formatRegFile(*state.root, h), &error)) {
