@@ -188,6 +188,10 @@ bool decodeDib(ByteView dib, const DibDecodeOptions &options, DibDecoded *out, Q
     PixelFormat format = pixelFormatForBits(bpp);
     out->bitsPerPixel = bpp;
     if (rle) {
+        // Run-length files can describe large empty areas with a few codes, but not
+        // unlimited ones: beyond 16 million pixels each byte must carry its share.
+        if (width * height > std::max<std::int64_t>(16'000'000, bits.size * 64 * 255))
+            return fail(error, QStringLiteral("the run-length data is too short for %1 x %2 pixels").arg(width).arg(height));
         std::vector<uchar> indices;
         if (!decodeRle(bits, bpp, w, h, &indices, error))
             return false;
@@ -224,18 +228,11 @@ bool decodeDib(ByteView dib, const DibDecodeOptions &options, DibDecoded *out, Q
                 }
             }
         } else if (bpp == 24) {
-            image = QImage(w, h, QImage::Format_RGB888);
+            image = QImage(w, h, QImage::Format_BGR888);
             if (image.isNull())
                 return fail(error, QStringLiteral("not enough memory for the picture"));
-            for (int y = 0; y < h; ++y) {
-                const uchar *s = row(y);
-                uchar *d = image.scanLine(y);
-                for (int x = 0; x < w; ++x, s += 3, d += 3) {
-                    d[0] = s[2];
-                    d[1] = s[1];
-                    d[2] = s[0];
-                }
-            }
+            for (int y = 0; y < h; ++y)
+                std::memcpy(image.scanLine(y), row(y), std::size_t(w) * 3);
         } else {
             const bool fields = compression == kBiBitfields || compression == kBiAlphaBitfields;
             std::uint32_t rm = masks[0], gm = masks[1], bm = masks[2], am = options.keepAlpha ? masks[3] : 0;
@@ -380,10 +377,14 @@ QByteArray encodeDib(const QImage &source, PixelFormat requested, int *bitsOffse
             }
             break;
         case PixelFormat::Bit24:
-            for (int x = 0; x < w; ++x, s += 3, d += 3) {
-                d[0] = s[2];
-                d[1] = s[1];
-                d[2] = s[0];
+            if (image.format() == QImage::Format_BGR888) {
+                std::memcpy(d, s, std::size_t(w) * 3);
+            } else {
+                for (int x = 0; x < w; ++x, s += 3, d += 3) {
+                    d[0] = s[2];
+                    d[1] = s[1];
+                    d[2] = s[0];
+                }
             }
             break;
         case PixelFormat::Device:

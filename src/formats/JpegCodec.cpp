@@ -92,6 +92,21 @@ bool decodeJpeg(const QByteArray &data, int scaleDenominator, QImage *image, boo
             *error = message;
         return false;
     }
+    {
+        // Every 8 x 8 block of the first component costs at least one bit in a Huffman-coded
+        // file; a header claiming far more blocks than the file has bits is refused before
+        // the decoder allocates for it. Arithmetic coding gets a much wider margin.
+        const double pixels = double(cinfo.image_width) * cinfo.image_height;
+        const double perByte = cinfo.arith_code ? 65536.0 : 1024.0;
+        if (pixels > perByte * double(data.size()) + 4e6) {
+            message = QStringLiteral("invalid JPEG data: the picture size %1 x %2 does not fit the file")
+                          .arg(cinfo.image_width).arg(cinfo.image_height);
+            jpeg_destroy_decompress(&cinfo);
+            if (error)
+                *error = message;
+            return false;
+        }
+    }
     cinfo.scale_num = 1;
     cinfo.scale_denom = static_cast<unsigned>(scaleDenominator == 2 || scaleDenominator == 4 || scaleDenominator == 8 ? scaleDenominator : 1);
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
