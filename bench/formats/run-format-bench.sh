@@ -47,7 +47,8 @@ PY
 
 echo "== 3. JPEG encoding at quality 90"
 convert "$work/photos/photo_00.jpg" "$work/photo.ppm"
-tj=$(tjbench "$work/photo.ppm" 90 -subsamp 420 -benchtime 3 -warmup 1 -quiet 2>/dev/null | awk '/^4:2:0/ {print $5; exit}')
+# Same pixel layout as ours (BGRX rows), 4:2:0, accurate DCT: tjbench's compression rate.
+tj=$(tjbench "$work/photo.ppm" 90 -subsamp 420 -bgrx -benchtime 3 -warmup 1 -quiet 2>/dev/null | awk '/^BGRX/ {print $7; exit}')
 ours=$("$bin/formats_bench" --benchmark_filter=BM_JpegEncodeQuality90 --benchmark_format=json 2>/dev/null \
     | python3 -c 'import json,sys; print(json.load(sys.stdin)["benchmarks"][0]["Mpixels/s"])')
 python3 - "$ours" "$tj" <<'PY'

@@ -420,3 +420,74 @@ QByteArray encodeBmp(const QImage &image, PixelFormat format)
 }
 
 } // namespace ov::formats
+
+#include <QFile>
+
+namespace ov::formats {
+
+bool readBmpFile(const QString &path, QImage *image, PixelFormat *format, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+    const std::int64_t size = file.size();
+    if (size > kMaxFileBytes)
+        return fail(error, QStringLiteral("%1 is too large to read").arg(path));
+    const QByteArray head = file.read(14 + 124);
+    ByteView h(head);
+    bool plain = h.has(0, 14 + 40) && h.data[0] == 'B' && h.data[1] == 'M';
+    std::int64_t width = 0, height = 0, offBits = 0;
+    int bpp = 0;
+    if (plain) {
+        const std::uint32_t headerSize = h.u32(14);
+        offBits = h.u32(10);
+        width = h.s32(18);
+        height = h.s32(22);
+        bpp = h.u16(28);
+        plain = (headerSize == 40 || headerSize == 108 || headerSize == 124) && h.u32(30) == kBiRgb
+                && (bpp == 24 || bpp == 32) && height != 0 && height > -(std::int64_t(1) << 31)
+                && offBits >= 14 + headerSize;
+    }
+    const bool topDown = height < 0;
+    if (topDown)
+        height = -height;
+    const std::int64_t stride = ((width * bpp + 31) / 32) * 4;
+    plain = plain && sizeAllowed(width, height) && offBits <= size && stride * height <= size - offBits;
+    if (!plain) {
+        file.seek(0);
+        const QByteArray data = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return fail(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        return decodeBmp(data, image, format, error);
+    }
+    QImage out(int(width), int(height), bpp == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32);
+    if (out.isNull())
+        return fail(error, QStringLiteral("not enough memory for the picture"));
+    if (out.bytesPerLine() != stride) {
+        file.seek(0);
+        return decodeBmp(file.readAll(), image, format, error);
+    }
+    if (!file.seek(offBits) || file.read(reinterpret_cast<char *>(out.bits()), stride * height) != stride * height)
+        return fail(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    if (!topDown) {
+        std::vector<uchar> tmp(static_cast<std::size_t>(stride));
+        for (std::int64_t y = 0; y < height / 2; ++y) {
+            uchar *a = out.scanLine(int(y)), *b = out.scanLine(int(height - 1 - y));
+            std::memcpy(tmp.data(), a, std::size_t(stride));
+            std::memcpy(a, b, std::size_t(stride));
+            std::memcpy(b, tmp.data(), std::size_t(stride));
+        }
+    }
+    if (bpp == 32) {
+        for (int y = 0; y < out.height(); ++y) {
+            QRgb *p = reinterpret_cast<QRgb *>(out.scanLine(y));
+            for (int x = 0; x < out.width(); ++x)
+                p[x] |= 0xff000000u; // the fourth byte is not opacity
+        }
+    }
+    *image = out;
+    *format = bpp == 24 ? PixelFormat::Bit24 : PixelFormat::Bit32;
+    return true;
+}
+
+} // namespace ov::formats

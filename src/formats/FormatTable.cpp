@@ -124,16 +124,34 @@ std::unique_ptr<Graphic> decodeGraphic(const QByteArray &data, const QString &ex
     return nullptr;
 }
 
-std::unique_ptr<Graphic> readGraphicFile(const QString &path, QString *error)
+std::unique_ptr<Graphic> readGraphicAs(const QString &path, const QString &extension, QString *error)
 {
-    QByteArray data;
-    if (!readFileBytes(path, &data, error))
-        return nullptr;
+    const QString ext = extension.toLower();
     QString why;
-    auto graphic = decodeGraphic(data, lowerExtension(path), &why);
+    std::unique_ptr<Graphic> graphic;
+    if (ext == QLatin1String(".bmp") || ext == QLatin1String(".ovg") || ext == QLatin1String(".dib")) {
+        QImage image;
+        PixelFormat format;
+        if (readBmpFile(path, &image, &format, &why)) {
+            if (ext == QLatin1String(".ovg"))
+                graphic = std::make_unique<OvgFile>(image, format);
+            else
+                graphic = std::make_unique<Bitmap>(image, format);
+        }
+    } else {
+        QByteArray data;
+        if (!readFileBytes(path, &data, error))
+            return nullptr;
+        graphic = decodeGraphic(data, ext, &why);
+    }
     if (!graphic && error)
         *error = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), why);
     return graphic;
+}
+
+std::unique_ptr<Graphic> readGraphicFile(const QString &path, QString *error)
+{
+    return readGraphicAs(path, lowerExtension(path), error);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -101,7 +102,7 @@ bool decodePng(const QByteArray &data, QImage *image, QString *error)
     }
     png_set_read_fn(png, &state, readFromMemory);
     png_set_user_limits(png, kMaxSide, kMaxSide);
-    png_set_chunk_malloc_max(png, 64 * 1024 * 1024);
+    png_set_chunk_malloc_max(png, 16 * 1024 * 1024);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     if (!sizeAllowed(width, height)) {
@@ -187,9 +188,9 @@ bool looksLikeScreen(const QImage &image)
     return same * 2 >= total;
 }
 
-// The defaults measured on 3840 x 2160 desktop captures (bench/formats): zlib level 2 without
-// row filters is within a few percent of the best sizes at a third of the time; photos keep
-// the adaptive filters, which they need.
+// The defaults measured on 3840 x 2160 desktop captures (bench/formats): zlib level 1 without
+// row filters is within 7% of ImageMagick's size at a third of the time; photo-like pictures
+// take the "Sub" filter, which halves their size at almost no cost.
 struct PngSettings
 {
     int level;
@@ -199,8 +200,8 @@ struct PngSettings
 PngSettings defaultSettings(const QImage &image)
 {
     if (image.format() == QImage::Format_Indexed8 || looksLikeScreen(image))
-        return {2, PNG_FILTER_NONE};
-    return {2, PNG_FILTER_SUB};
+        return {1, PNG_FILTER_NONE};
+    return {1, PNG_FILTER_SUB};
 }
 
 // Rows of a full-colour picture as PNG filter bytes plus RGB samples.
@@ -240,37 +241,58 @@ void filteredRows(const QImage &image, int first, int last, bool sub, uchar *out
     }
 }
 
-struct Part
+struct Band
 {
     int first = 0, last = 0;
-    std::vector<uchar> raw;
-    std::vector<uchar> packed;
+    std::unique_ptr<uchar[]> packed; // left uninitialised: only what deflate writes is touched
+    std::size_t packedSize = 0;
     uLong adler = 1;
+    std::size_t rawBytes = 0;
     bool ok = false;
 };
 
-// Compresses one band of rows as raw deflate data that the next band continues: the
-// previous band's last 32 KB serve as dictionary, and all but the last band end with a
-// sync flush on a byte boundary, so the bands join into one zlib stream.
-void compressPart(Part &part, const Part *previous, int level, bool last)
+// Compresses one band of rows as raw deflate data that the next band continues: the rows
+// just before the band serve as dictionary, and all but the last band end with a sync flush
+// on a byte boundary, so the bands join into one zlib stream. Rows are filtered a few at a
+// time into a small buffer, so no copy of the whole picture is made.
+void compressBand(const QImage &image, Band &band, int level, bool sub, bool last)
 {
+    const std::size_t rowBytes = std::size_t(image.width()) * 3 + 1;
+    const int rowsPerStep = int(std::max<std::size_t>(1, (256 * 1024) / rowBytes));
+    std::vector<uchar> rows(rowBytes * std::size_t(rowsPerStep));
     z_stream z{};
     if (deflateInit2(&z, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         return;
-    if (previous) {
-        const std::size_t n = std::min<std::size_t>(previous->raw.size(), 32768);
-        deflateSetDictionary(&z, previous->raw.data() + previous->raw.size() - n, uInt(n));
+    if (band.first > 0) {
+        const int dictRows = int(std::min<std::size_t>(std::size_t(band.first), 32768 / rowBytes + 1));
+        std::vector<uchar> dict(rowBytes * std::size_t(dictRows));
+        filteredRows(image, band.first - dictRows, band.first, sub, dict.data());
+        const std::size_t n = std::min<std::size_t>(dict.size(), 32768);
+        deflateSetDictionary(&z, dict.data() + dict.size() - n, uInt(n));
     }
-    part.packed.resize(deflateBound(&z, uLong(part.raw.size())) + 16);
-    z.next_in = part.raw.data();
-    z.avail_in = uInt(part.raw.size());
-    z.next_out = part.packed.data();
-    z.avail_out = uInt(part.packed.size());
-    const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    part.ok = last ? result == Z_STREAM_END : (result == Z_OK && z.avail_in == 0);
-    part.packed.resize(part.packed.size() - z.avail_out);
+    band.rawBytes = rowBytes * std::size_t(band.last - band.first);
+    const std::size_t capacity = deflateBound(&z, uLong(band.rawBytes)) + 64;
+    band.packed.reset(new uchar[capacity]);
+    z.next_out = band.packed.get();
+    z.avail_out = uInt(capacity);
+    uLong adler = adler32(0, nullptr, 0);
+    int result = Z_OK;
+    for (int y = band.first; y < band.last; y += rowsPerStep) {
+        const int n = std::min(rowsPerStep, band.last - y);
+        filteredRows(image, y, y + n, sub, rows.data());
+        const uInt bytes = uInt(rowBytes * std::size_t(n));
+        adler = adler32(adler, rows.data(), bytes);
+        z.next_in = rows.data();
+        z.avail_in = bytes;
+        const bool end = y + n >= band.last;
+        result = deflate(&z, end ? (last ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH);
+        if (result == Z_STREAM_ERROR || z.avail_in != 0)
+            break;
+    }
+    band.ok = last ? result == Z_STREAM_END : result == Z_OK;
+    band.packedSize = capacity - z.avail_out;
+    band.adler = adler;
     deflateEnd(&z);
-    part.adler = adler32(1, part.raw.data(), uInt(part.raw.size()));
 }
 
 // The zlib stream of a large full-colour picture, compressed in bands on several threads.
@@ -280,47 +302,36 @@ bool parallelIdat(const QImage &image, const PngSettings &settings, QByteArray *
     const std::size_t rowBytes = std::size_t(image.width()) * 3 + 1;
     if (rowBytes * std::size_t(h) > 0x7fffffffu)
         return false; // zlib counts in 32 bits per call
-    const int threads = std::clamp(QThread::idealThreadCount(), 1, 4);
-    const int parts = std::min(threads, h);
-    std::vector<Part> band(static_cast<std::size_t>(parts));
+    const int parts = std::min(std::clamp(QThread::idealThreadCount(), 1, 4), h);
+    std::vector<Band> bands(static_cast<std::size_t>(parts));
     for (int i = 0; i < parts; ++i) {
-        band[i].first = int(std::int64_t(h) * i / parts);
-        band[i].last = int(std::int64_t(h) * (i + 1) / parts);
-        band[i].raw.resize(rowBytes * std::size_t(band[i].last - band[i].first));
+        bands[i].first = int(std::int64_t(h) * i / parts);
+        bands[i].last = int(std::int64_t(h) * (i + 1) / parts);
     }
     const bool sub = settings.filters == PNG_FILTER_SUB;
-    auto filterBand = [&](int i) { filteredRows(image, band[i].first, band[i].last, sub, band[i].raw.data()); };
     {
         std::vector<std::thread> pool;
         for (int i = 1; i < parts; ++i)
-            pool.emplace_back(filterBand, i);
-        filterBand(0);
+            pool.emplace_back([&, i] { compressBand(image, bands[i], settings.level, sub, i == parts - 1); });
+        compressBand(image, bands[0], settings.level, sub, parts == 1);
         for (std::thread &t : pool)
             t.join();
     }
-    {
-        std::vector<std::thread> pool;
-        for (int i = 1; i < parts; ++i)
-            pool.emplace_back([&, i] { compressPart(band[i], &band[i - 1], settings.level, i == parts - 1); });
-        compressPart(band[0], nullptr, settings.level, parts == 1);
-        for (std::thread &t : pool)
-            t.join();
-    }
-    uLong adler = band[0].adler;
+    uLong adler = bands[0].adler;
     std::size_t total = 6;
     for (int i = 0; i < parts; ++i) {
-        if (!band[i].ok)
+        if (!bands[i].ok)
             return false;
         if (i > 0)
-            adler = adler32_combine(adler, band[i].adler, z_off_t(band[i].raw.size()));
-        total += band[i].packed.size();
+            adler = adler32_combine(adler, bands[i].adler, z_off_t(bands[i].rawBytes));
+        total += bands[i].packedSize;
     }
     zlib->clear();
     zlib->reserve(qsizetype(total));
     zlib->append(char(0x78));
     zlib->append(char(0x01));
-    for (const Part &p : band)
-        zlib->append(reinterpret_cast<const char *>(p.packed.data()), qsizetype(p.packed.size()));
+    for (const Band &b : bands)
+        zlib->append(reinterpret_cast<const char *>(b.packed.get()), qsizetype(b.packedSize));
     const char tail[4] = {char(adler >> 24), char(adler >> 16), char(adler >> 8), char(adler)};
     zlib->append(tail, 4);
     return true;

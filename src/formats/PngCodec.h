@@ -6,7 +6,7 @@
 
 namespace ov::formats {
 
-// Compression chosen by measuring desktop captures (bench/formats): zlib level 2; no row
+// Compression chosen by measuring desktop captures (bench/formats): zlib level 1; no row
 // filter for screen-like pictures, the "Sub" filter for photo-like ones. Pictures of 1.5
 // million pixels and more are compressed in bands on several cores.
 struct PngEncodeOptions
