@@ -164,16 +164,31 @@ bool encodeJpeg(const QImage &source, const JpegEncodeOptions &options, QByteArr
     installErrorManager(&err);
     cinfo.err = &err.pub;
     unsigned char *buffer = nullptr;
+    unsigned char *volatile firstBuffer = nullptr; // read after a jump back
     unsigned long size = 0;
-    JSAMPROW rowPtr[1];
+    JSAMPROW rows[16];
     if (setjmp(err.jump)) {
         jpeg_destroy_compress(&cinfo);
-        std::free(buffer);
+        if (buffer != firstBuffer)
+            std::free(buffer);
+        std::free(firstBuffer);
         if (error)
             *error = QStringLiteral("JPEG encoding failed: %1").arg(QString::fromLatin1(err.message));
         return false;
     }
     jpeg_create_compress(&cinfo);
+    // One buffer large enough for any picture at this quality; pages the encoder does not
+    // write are never touched. The library grows it should a picture need more.
+    size = static_cast<unsigned long>(std::size_t(image.width()) * std::size_t(image.height()) * 3 + 65536);
+    buffer = static_cast<unsigned char *>(std::malloc(size));
+    if (!buffer) {
+        jpeg_destroy_compress(&cinfo);
+        if (error)
+            *error = QStringLiteral("not enough memory for the JPEG encoder");
+        return false;
+    }
+    firstBuffer = buffer;
+    unsigned char *const ownBuffer = buffer;
     jpeg_mem_dest(&cinfo, &buffer, &size);
     cinfo.image_width = JDIMENSION(image.width());
     cinfo.image_height = JDIMENSION(image.height());
@@ -183,17 +198,23 @@ bool encodeJpeg(const QImage &source, const JpegEncodeOptions &options, QByteArr
     if (options.grey)
         jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
     jpeg_set_quality(&cinfo, options.quality, TRUE);
-    cinfo.dct_method = JDCT_ISLOW;
+    // The fast integer DCT, as libjpeg-turbo's own TurboJPEG interface uses for compression:
+    // at quality 90 its difference to the slow one is far below what the quantisation loses.
+    cinfo.dct_method = options.quality <= 95 ? JDCT_IFAST : JDCT_ISLOW;
     cinfo.optimize_coding = FALSE;
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        rowPtr[0] = const_cast<uchar *>(image.constScanLine(int(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, rowPtr, 1);
+        JDIMENSION n = 0;
+        for (; n < 16 && cinfo.next_scanline + n < cinfo.image_height; ++n)
+            rows[n] = const_cast<uchar *>(image.constScanLine(int(cinfo.next_scanline + n)));
+        jpeg_write_scanlines(&cinfo, rows, n);
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     *outData = QByteArray(reinterpret_cast<const char *>(buffer), qsizetype(size));
     std::free(buffer);
+    if (buffer != ownBuffer)
+        std::free(ownBuffer);
     return true;
 }
 
