@@ -52,8 +52,8 @@ void BM_JpegDecode(benchmark::State &state)
 }
 BENCHMARK(BM_JpegDecode)->Unit(benchmark::kMillisecond);
 
-// PNG: zlib level x filter set on the screenshot; the size is reported as a counter.
-void BM_PngScreenshot(benchmark::State &state)
+// PNG: zlib level x filter set; the size is reported as a counter.
+void pngBench(benchmark::State &state, const QImage &image)
 {
     PngEncodeOptions o;
     o.level = int(state.range(0));
@@ -61,28 +61,20 @@ void BM_PngScreenshot(benchmark::State &state)
     QByteArray out;
     QString error;
     for (auto _ : state) {
-        encodePng(desktop(), &out, &error, 0, o);
+        encodePng(image, &out, &error, 0, o);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["KB"] = double(out.size()) / 1024.0;
 }
+
+void BM_PngScreenshot(benchmark::State &state) { pngBench(state, desktop()); }
 BENCHMARK(BM_PngScreenshot)
     ->ArgsProduct({{1, 2, 3, 4, 6, 9},
                    {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_UP | PNG_FILTER_SUB,
                     PNG_FILTER_UP | PNG_FILTER_PAETH, PNG_ALL_FILTERS}})
     ->Unit(benchmark::kMillisecond);
 
-void BM_PngPhoto(benchmark::State &state)
-{
-    PngEncodeOptions o;
-    o.level = int(state.range(0));
-    o.filters = int(state.range(1));
-    QByteArray out;
-    QString error;
-    for (auto _ : state)
-        encodePng(photo(), &out, &error, 0, o);
-    state.counters["KB"] = double(out.size()) / 1024.0;
-}
+void BM_PngPhoto(benchmark::State &state) { pngBench(state, photo()); }
 BENCHMARK(BM_PngPhoto)
     ->ArgsProduct({{1, 2, 6}, {PNG_FILTER_SUB, PNG_FILTER_UP | PNG_FILTER_PAETH, PNG_ALL_FILTERS}})
     ->Unit(benchmark::kMillisecond);

@@ -165,6 +165,18 @@ Bitmap asBitmap(const Graphic &graphic)
     return Bitmap(graphic.toImage(), PixelFormat::Bit24);
 }
 
+// The BMP writer's settings: pixel format and monochrome, in the order the caller asks.
+void applyBmpSettings(Bitmap &b, const SaveOptions &options)
+{
+    if (options.bmpMonochromeFirst) {
+        b.setMonochrome(options.bmpMonochrome);
+        b.setPixelFormat(options.bmpPixelFormat);
+    } else {
+        b.setPixelFormat(options.bmpPixelFormat);
+        b.setMonochrome(options.bmpMonochrome);
+    }
+}
+
 } // namespace
 
 bool encodeForFormat(const Graphic &graphic, int formatIndex, const SaveOptions &options, QByteArray *out,
@@ -175,13 +187,7 @@ bool encodeForFormat(const Graphic &graphic, int formatIndex, const SaveOptions 
     switch (formatIndex) {
     case FmtBmp: {
         Bitmap b = asBitmap(graphic);
-        if (options.bmpMonochromeFirst) {
-            b.setMonochrome(options.bmpMonochrome);
-            b.setPixelFormat(options.bmpPixelFormat);
-        } else {
-            b.setPixelFormat(options.bmpPixelFormat);
-            b.setMonochrome(options.bmpMonochrome);
-        }
+        applyBmpSettings(b, options);
         *out = encodeBmp(b.image(), b.pixelFormat());
         return true;
     }
@@ -245,14 +251,7 @@ bool writeFileBytes(const QString &path, const QByteArray &data, QString *error)
 bool saveGraphic(Graphic &graphic, const QString &path, int formatIndex, const SaveOptions &options, QString *error)
 {
     if (formatIndex == FmtBmp && graphic.isBitmap()) {
-        auto &b = static_cast<Bitmap &>(graphic);
-        if (options.bmpMonochromeFirst) {
-            b.setMonochrome(options.bmpMonochrome);
-            b.setPixelFormat(options.bmpPixelFormat);
-        } else {
-            b.setPixelFormat(options.bmpPixelFormat);
-            b.setMonochrome(options.bmpMonochrome);
-        }
+        applyBmpSettings(static_cast<Bitmap &>(graphic), options);
     }
     QByteArray data;
     if (!encodeForFormat(graphic, formatIndex, options, &data, error))
