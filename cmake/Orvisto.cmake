@@ -10,12 +10,14 @@ endfunction()
 
 # ov_test(NAME SOURCES ... LIBS ... [XSERVER]): a GoogleTest program registered with CTest.
 # Plain tests run on Qt's offscreen platform; XSERVER tests get their own Xvfb and window
-# manager from the test fixture.
+# manager from the test fixture. OWN_MAIN: the sources bring their own main().
 function(ov_test name)
-    cmake_parse_arguments(ARG "XSERVER" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "XSERVER;OWN_MAIN" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    if(ARG_XSERVER)
+    if(ARG_OWN_MAIN)
+        target_link_libraries(${name} PRIVATE ${ARG_LIBS} ov_test_support)
+    elseif(ARG_XSERVER)
         target_link_libraries(${name} PRIVATE ${ARG_LIBS} ov_test_xserver_main)
     else()
         target_link_libraries(${name} PRIVATE ${ARG_LIBS} ov_test_main)

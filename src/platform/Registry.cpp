@@ -173,7 +173,9 @@ void Registry::refresh(Hive h)
             const QString aside = path + QStringLiteral(".damaged-")
                                   + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
             QFile::rename(path, aside);
-            m_notices << QStringLiteral("%1 (%2) was kept as %3").arg(path, error, aside);
+            qWarning("orvisto32: %s cannot be read (%s); kept as %s", qPrintable(path), qPrintable(error),
+                     qPrintable(aside));
+            m_notices << aside;
             root = std::make_unique<RegNode>();
             now = stampOf(path);
         }

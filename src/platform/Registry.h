@@ -52,7 +52,7 @@ public:
     bool flush();
     QString lastError() const { return m_lastError; }
 
-    // Messages about damaged hive files found while loading; each is returned once.
+    // The names under which damaged hive files were kept aside while loading; each once.
     QStringList takeNotices();
 
     class Batch

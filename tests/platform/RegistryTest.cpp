@@ -133,7 +133,7 @@ TEST_F(RegistryTest, ADamagedHiveIsKeptAsideAndReportedOnce)
     EXPECT_FALSE(reg.keyExists(Hive::CurrentUser, QStringLiteral("X")));
     const QStringList notices = reg.takeNotices();
     ASSERT_EQ(notices.size(), 1);
-    EXPECT_TRUE(notices[0].contains(QStringLiteral("line 3")));
+    EXPECT_TRUE(notices[0].startsWith(file + QStringLiteral(".damaged-")));
     EXPECT_TRUE(reg.takeNotices().isEmpty());
 
     const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("HKEY_CURRENT_USER.reg.damaged-*")});

@@ -1,0 +1,230 @@
+#include "CaptureCommands.h"
+
+#include "ColourIndex.h"
+#include "DialogService.h"
+#include "FileCommands.h"
+#include "Options.h"
+
+#include "capture/CaptureSound.h"
+#include "capture/RegionCapture.h"
+#include "capture/ScanForm.h"
+#include "document/Document.h"
+#include "document/DocumentRules.h"
+#include "i18n/TextSource.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ScreenGrabber.h"
+#include "platform/SoundPlayer.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTimer>
+
+namespace ov::app {
+
+using ov::capture::OverlaySettings;
+using ov::capture::ScanShape;
+
+CaptureCommands::CaptureCommands(Services services, QObject *parent) : QObject(parent), m_s(std::move(services))
+{
+    if (m_s.grabber) {
+        m_region = std::make_unique<ov::capture::RegionCapture>(*m_s.grabber);
+        connect(m_region.get(), &ov::capture::RegionCapture::captured, this, &CaptureCommands::routeRegion);
+        connect(m_region.get(), &ov::capture::RegionCapture::quickObjectCaptured, this, [this](const QImage &img) {
+            // The quick object key: picture, program back, sound; nothing else.
+            m_s.document->setBitmap(img);
+            m_s.document->DocHasFile = false;
+            m_s.document->setFormatLabel(ov::document::kTempBitmapLabel);
+            m_s.showProgram();
+            playSound();
+            m_busy = false;
+            m_hotkeyCapture = false;
+            emit captureFinished(true);
+        });
+        connect(m_region.get(), &ov::capture::RegionCapture::cancelled, this, [this] {
+            // Alt+F4 in the overlay: no capture; the program stays in the tray.
+            m_busy = false;
+            m_hotkeyCapture = false;
+            emit captureFinished(false);
+        });
+    }
+}
+
+CaptureCommands::~CaptureCommands() = default;
+
+QString CaptureCommands::text(const char *key) const
+{
+    return m_s.texts ? m_s.texts->GetText(QLatin1String(key)) : QString();
+}
+
+void CaptureCommands::playSound()
+{
+    if (m_s.options->ScanSound && m_s.sound)
+        m_s.sound->play(ov::platform::programFile(ov::capture::captureSoundFile(m_s.options->SoundFileNr)));
+}
+
+bool CaptureCommands::autoFolderMissing()
+{
+    return m_s.options->PersSave && !QFileInfo(m_s.options->OutDir).isDir();
+}
+
+void CaptureCommands::ScanClick(bool fromHotkey)
+{
+    if (m_busy)
+        return;
+    m_hotkeyCapture = fromHotkey;
+    const int tool = m_s.options->ScanTool;
+    switch (tool) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        startRegion();
+        return;
+    case 5:
+        DeskMenuItemClick(false);
+        return;
+    case 12:
+        if (const QString program = m_s.remoteProgram ? m_s.remoteProgram() : QString();
+            !program.isEmpty() && QFileInfo(program).isFile() && m_s.startProgram)
+            m_s.startProgram(program);
+        m_hotkeyCapture = false;
+        return;
+    default:
+        // Coordinates, AVI, window elements, scanner, files and text come with their windows.
+        m_hotkeyCapture = false;
+        emit toolNotAvailable(tool);
+        return;
+    }
+}
+
+void CaptureCommands::startRegion()
+{
+    if (!m_region || !m_s.grabber) {
+        m_hotkeyCapture = false;
+        return;
+    }
+    m_s.document->TakeUndoCopy();
+    // An automatic file without its folder: say so before anything is hidden.
+    if (autoFolderMissing()) {
+        m_s.dialogs->messageBox(m_s.parent, QString(), text("showmsg_autofilecreate_mistake"), MsgIcon::Warning,
+                                MsgButtons::Ok);
+        m_hotkeyCapture = false;
+        return;
+    }
+    m_busy = true;
+    m_s.hideProgram();
+    QTimer::singleShot(qMax(0, workingDelay), this, [this] {
+        const TOrvistoOptions &o = *m_s.options;
+        OverlaySettings s;
+        s.shape = static_cast<ScanShape>(qBound(0, int(o.ScanTool), 4));
+        s.solidLine = o.SBorder == 1;
+        s.lineStrength = o.SBForce;
+        s.filled = o.FilledShape;
+        s.crossLines = o.SCross;
+        s.loupe = o.Loupe;
+        s.loupeFactor = o.LFaktor;
+        s.cursorHint = o.CursorHint;
+        s.shapeBackground = shapeColour(o.ShapeColorBg);
+        m_region->start(m_s.grabber->grabDesktop().copy(), s);
+    });
+}
+
+void CaptureCommands::routeRegion(const QImage &picture)
+{
+    const TOrvistoOptions &o = *m_s.options;
+    ov::document::TDocument &doc = *m_s.document;
+    // A selection without extent gives an empty bitmap, not "no picture".
+    doc.setBitmap(picture.isNull() ? QImage(0, 0, QImage::Format_RGB32) : picture);
+    doc.DocHasFile = false;
+    if (m_s.afterNewPicture)
+        m_s.afterNewPicture();
+    if (o.ScanToClipboard && !picture.isNull())
+        QGuiApplication::clipboard()->setImage(picture);
+    if (!o.MinAScan)
+        m_s.showProgram();
+    playSound();
+    doc.setFormatLabel(ov::document::captureFormatLabel(true, o.PersSave, o.FileTyp));
+    if (o.PersSave && !picture.isNull()) {
+        if (o.IsManualInputFile) {
+            m_s.files->SaveAsClick(false);
+        } else {
+            QString written, error;
+            if (!m_s.files->SaveAutoFile(&written, &error)) {
+                doc.DocHasFile = false;
+                doc.setFormatLabel(ov::document::kTempBitmapLabel);
+                m_s.dialogs->messageBox(m_s.parent, QString(), text("showmsg_excecpt") + QLatin1Char(' ') + error,
+                                        MsgIcon::Error, MsgButtons::Ok);
+            }
+        }
+    }
+    if (m_s.setStatusText)
+        m_s.setStatusText(QStringLiteral("Bereit"));
+    m_hotkeyCapture = false;
+    m_busy = false;
+    emit captureFinished(!picture.isNull());
+}
+
+void CaptureCommands::DeskMenuItemClick(bool fromTray)
+{
+    if (!m_s.grabber || m_busy)
+        return;
+    m_busy = true;
+    m_s.document->TakeUndoCopy();
+    m_s.hideProgram();
+    // A fixed pause so the hidden windows are gone from the screen.
+    QTimer::singleShot(100, this, [this, fromTray] { routeDesktop(m_s.grabber->grabDesktop().copy(), fromTray); });
+}
+
+void CaptureCommands::captureActiveWindow()
+{
+    if (!m_s.grabber)
+        return;
+    m_s.document->TakeUndoCopy();
+    const QImage img = m_s.grabber->grabForegroundWindow(true).copy();
+    m_s.document->setBitmap(img);
+    m_s.document->DocHasFile = false;
+    m_s.document->setFormatLabel(ov::document::captureFormatLabel(true, m_s.options->PersSave, m_s.options->FileTyp));
+}
+
+void CaptureCommands::routeDesktop(const QImage &picture, bool fromTray)
+{
+    const TOrvistoOptions &o = *m_s.options;
+    ov::document::TDocument &doc = *m_s.document;
+    doc.setBitmap(picture);
+    doc.DocHasFile = false;
+    // The label and the clipboard copy follow every desktop capture, not only automatic ones.
+    doc.setFormatLabel(ov::document::captureFormatLabel(true, o.PersSave, o.FileTyp));
+    if (o.ScanToClipboard)
+        QGuiApplication::clipboard()->setImage(picture);
+    if (o.PersSave) {
+        if (!QFileInfo(o.OutDir).isDir()) {
+            m_s.dialogs->messageBox(m_s.parent, QString(), text("showmsg_autofilecreate_mistake"), MsgIcon::Warning,
+                                    MsgButtons::Ok);
+        } else if (o.IsManualInputFile) {
+            m_s.files->SaveAsClick(false);
+        } else {
+            QString written, error;
+            if (!m_s.files->SaveAutoFile(&written, &error)) {
+                doc.DocHasFile = false;
+                doc.setFormatLabel(ov::document::kTempBitmapLabel);
+                m_s.dialogs->messageBox(m_s.parent, QString(),
+                                        text("showmsg_except_afc_mistake") + QLatin1Char(' ') + error, MsgIcon::Error,
+                                        MsgButtons::Ok);
+            }
+        }
+    }
+    playSound();
+    if (m_s.afterNewPicture)
+        m_s.afterNewPicture();
+    if (!o.MinAScan)
+        m_s.showProgram();
+    Q_UNUSED(fromTray);
+    m_hotkeyCapture = false; // a menu capture after a hotkey is no hotkey capture
+    m_busy = false;
+    emit captureFinished(true);
+}
+
+} // namespace ov::app

@@ -1,0 +1,224 @@
+#pragma once
+
+#include "Options.h"
+
+#include "i18n/WindowTranslator.h"
+
+#include <QDate>
+#include <QImage>
+#include <QMainWindow>
+#include <QPointer>
+#include <QRect>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+#include <QMenu>
+class QMenuBar;
+class QSystemTrayIcon;
+class QTimer;
+
+namespace ov::i18n {
+class ITextSource;
+}
+namespace ov::document {
+class TDocument;
+class THistoryList;
+class PictureView;
+}
+namespace ov::platform {
+class GlobalHotkeys;
+class IScreenGrabber;
+class ISoundPlayer;
+class Registry;
+struct InstanceMessage;
+}
+
+namespace ov::app {
+
+class CaptureCommands;
+class HotkeyCommands;
+class FileCommands;
+class IDialogService;
+class TContrStatusBar;
+enum class MsgIcon;
+enum class MsgButtons;
+enum class MsgResult;
+
+// What the main window needs from outside; tests hand in fakes.
+struct MainFormServices
+{
+    ov::platform::Registry *registry = nullptr;
+    IDialogService *dialogs = nullptr;
+    QStringList arguments;                         // command-line arguments after the program name
+    bool trayAvailable = false;                    // a tray host exists
+    QString programPath;                           // full name of the program file (autostart entries)
+    ov::platform::IScreenGrabber *grabber = nullptr; // null: no screen to capture
+    ov::platform::ISoundPlayer *sound = nullptr;
+};
+
+// The main window "Orvisto 5.0": menus and palettes on top, dock panels left, right and
+// bottom around the picture's scroll box, the status bar below; the tray icon; the
+// window's life cycle from creation to the close sequence.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TMainForm(MainFormServices services, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    TOrvistoOptions &options() { return m_options; }
+    const TOrvistoOptions &options() const { return m_options; }
+    TContrStatusBar *statusPanels() const { return m_statusBar; }
+    QSystemTrayIcon *trayIcon() const { return m_tray; }
+    QMenu *trayMenu() const { return m_trayMenu; }
+    QImage picture() const;
+    ov::document::TDocument &document() { return *m_document; }
+    FileCommands &fileCommands() { return *m_files; }
+    CaptureCommands &captureCommands() { return *m_capture; }
+    HotkeyCommands &hotkeyCommands() { return *m_hotkeyCommands; }
+    ov::document::PictureView *pictureView() const { return m_scrollBox; }
+    QDate startDate() const { return m_startDate; }
+    ov::document::THistoryList *recentFiles() const { return m_recentFiles; }
+    int maximiseToggle() const { return m_maximiseToggle; }
+    bool firstShown() const { return m_firstShown; }
+    bool closing() const { return m_closing; }
+    int fastSaveCounter() const { return m_fastSaveCounter; }
+    bool remoteEntriesVisible() const { return m_remoteEntriesVisible; }
+    bool helpAvailable() const;
+    QString GetText(const QString &key) const;
+    // The main window's translator: message texts for the whole program.
+    const ov::i18n::WindowTranslator &texts() const { return m_lang; }
+    // Switches the language of every open window ("&Sprache").
+    void setLanguage(int languageIndex);
+
+    // Show or hide the program together with its taskbar entry. Without a visible tray
+    // icon the program is minimised instead of hidden, so there is always a way back.
+    void ShowFromTray();
+    void HideToTray();
+    bool inTray() const { return m_inTray; }
+
+    // Every close command goes here: sets the closing flag and closes the window.
+    void closeProgram();
+
+    // Messages from other processes and from the window itself (values, never pointers).
+    void handleInstanceMessage(const ov::platform::InstanceMessage &message);
+    void postOpenFile(const QString &fileName); // a recent-files click: opened after the click's handling
+    bool copyData(quint32 dataKind, const QByteArray &data);
+    void endSession();
+
+    // The tray icon's buttons, callable for tests: right button released, double click,
+    // and the tray menu's pop-up/pop-down entry.
+    void trayRightClick(const QPoint &globalPos);
+    void trayDoubleClick();
+    void trayPopupPopdown();
+
+    // The system commands.
+    void minimiseCommand();
+    void maximiseCommand();
+
+    void ApplyTrayImages();
+    void ApplyBackgroundColor();
+    // A click on a status panel (and 100: the JPEG scaling window).
+    void StatusPanelAction(int panel);
+    void setColourPicker(bool on);
+    void FitWindowToPicture();
+    void applyStatusBarSettings();
+
+signals:
+    // `WM_APP_STARTSCAN`: run the capture command of the current scan tool.
+    void startScanRequested();
+    // A file to open as the current document (command line, second start, recent list).
+    void openFileRequested(const QString &fileName);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void buildWindow();
+    void buildMenus();
+    void buildTray();
+    void applyMainLanguage();
+    void createWindow();
+    void afterShow();
+    bool closeQuery();
+    void closeSequence();
+    void openFile(const QString &fileName);
+    void showInfo();
+    void reportStartNotices();
+    MsgResult message(const QString &caption, const QString &text, MsgIcon icon, MsgButtons buttons);
+    QRect trayRect() const;
+    QWidget *activeDialogWindow() const;
+    void documentChanged();
+    void pasteFromClipboard();
+    void documentStateChanged();
+    void buildFileMenu(QMenu *datei);
+    void buildEditMenu(QMenu *bearbeiten);
+    void buildViewMenu(QMenu *view);
+    void applyViewModes();
+    void createCaptureCommands();
+    void buildOptionSwitches(QMenu *menu);
+    void FullScreenMenuItemClick();
+    void cycleTrayImage();
+
+    MainFormServices m_services;
+    TOrvistoOptions m_options;
+    ov::i18n::WindowTranslator m_lang{this, QStringLiteral("OVMultiLanguage")};
+
+    // State beyond the options record.
+    QDate m_startDate;
+    int m_maximiseToggle = 1;
+    QRect m_savedBounds;
+    bool m_firstShown = false;
+    bool m_closing = false;
+    bool m_closed = false;
+    bool m_inTray = false;
+    bool m_handlingState = false;
+    int m_fastSaveCounter = 0;
+    bool m_remoteEntriesVisible = false;
+    QString m_helpFile;
+    qint32 m_antialiasing = 1;
+    qint32 m_scaling = 1;
+    qint32 m_marker = 0;
+    ov::document::TDocument *m_document = nullptr;
+    std::unique_ptr<FileCommands> m_files;
+    CaptureCommands *m_capture = nullptr;
+    ov::platform::GlobalHotkeys *m_hotkeys = nullptr;
+    HotkeyCommands *m_hotkeyCommands = nullptr;
+    QAction *m_timeScanAction = nullptr;
+    QAction *m_colViewAction = nullptr;
+    QTimer *m_pickerTimer = nullptr;
+    bool m_colView = false;
+    QPointer<QWidget> m_colViewForm;
+    QPointer<QWidget> m_jpgScaleForm;
+    QAction *m_undoAction = nullptr;
+    QAction *m_pasteAction = nullptr;
+    std::vector<QAction *> m_fileActions; // need a picture
+    std::vector<QAction *> m_viewActions;
+    QAction *m_fullScreenAction = nullptr;
+
+    QWidget *m_controlBar = nullptr;
+    QMenuBar *m_menuBar = nullptr;
+    ov::document::PictureView *m_scrollBox = nullptr;
+    TContrStatusBar *m_statusBar = nullptr;
+    QAction *m_handbuchAction = nullptr;
+    QAction *m_statusBarAction = nullptr;
+    QAction *m_infoAction = nullptr;
+    QMenu *m_reopenMenu = nullptr;
+    ov::document::THistoryList *m_recentFiles = nullptr;
+    std::vector<QAction *> m_languageActions;
+
+    QSystemTrayIcon *m_tray = nullptr;
+    QPointer<QMenu> m_trayMenu;
+    QTimer *m_trayTimer = nullptr;
+    std::vector<QIcon> m_trayImages;
+    size_t m_trayImageIndex = 0;
+};
+
+} // namespace ov::app

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QPointer>
+
+namespace ov::document {
+
+class FocusFrame;
+
+// The picture's scroll view. The picture control is an explicit rectangle in content
+// coordinates (other parts read its size); one picture pixel is one device pixel, also on
+// screens with a scale factor above 1. Painting copies only the exposed part, straight
+// from the picture.
+class PictureView : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    enum class Mode { Normal, Centred, Stretched, Focus };
+
+    explicit PictureView(QWidget *parent = nullptr);
+    ~PictureView() override;
+
+    // A null image means no picture: the control becomes 0 x 0.
+    void setPicture(const QImage &picture);
+    const QImage &picture() const { return m_picture; }
+
+    Mode mode() const { return m_mode; }
+    void setMode(Mode mode);
+
+    // Transparency: the colour of the bottom-left pixel lets the background show through.
+    bool transparent() const { return m_transparent; }
+    void setTransparent(bool on);
+
+    // In focus mode the picture inside the frame may be stretched to the frame.
+    bool focusStretched() const { return m_focusStretch; }
+    void setFocusStretched(bool on);
+
+    // The picture control in content coordinates (logical pixels).
+    QRect controlRect() const { return m_control; }
+    void setControlRect(const QRect &rect); // focus mode: moved and sized by the user
+    QSize pictureLogicalSize() const;
+
+    void scrollBy(int dx, int dy);
+    QPoint scrollPosition() const;
+    void resetScroll();
+
+    // Picture pixel under a viewport point, or (-1, -1) outside the picture.
+    QPoint pictureAt(const QPoint &viewportPos) const;
+
+signals:
+    void controlRectChanged(const QRect &rect);
+    void picturePointHovered(const QPoint &picturePixel);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void layoutControl();
+    void updateScrollBars();
+    QRect viewportRectOfControl() const;
+    qreal pixelRatio() const;
+    const QImage &displayImage();
+
+    QImage m_picture;
+    QImage m_masked; // the picture with its transparent colour cleared, made on demand
+    Mode m_mode = Mode::Normal;
+    bool m_transparent = false;
+    bool m_focusStretch = false;
+    QRect m_control;
+    QPointer<FocusFrame> m_frame;
+};
+
+} // namespace ov::document

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <memory>
+#include <optional>
+
+namespace ov::platform {
+
+// The mouse pointer as the screen shows it now.
+struct PointerImage
+{
+    QImage image;  // ARGB32 premultiplied
+    QPoint hotSpot; // inside the image
+    QPoint position; // on the screen
+};
+
+// Reads the screen's pixels as they are: physical pixels of the whole root window (every
+// monitor), no scaling, no colour change. Pictures come as QImage::Format_RGB32 whose fourth
+// byte is not opacity. Every rectangle is clipped to the screen first.
+class IScreenGrabber
+{
+public:
+    virtual ~IScreenGrabber() = default;
+
+    virtual QRect screenRect() const = 0;
+    // The part of the rectangle that lies on the screen; a null image when none does.
+    virtual QImage grabArea(const QRect &rect) = 0;
+    QImage grabDesktop() { return grabArea(screenRect()); }
+
+    // The active window's rectangle on the screen (with the window manager's frame when
+    // asked); nullopt without an active window.
+    virtual std::optional<QRect> activeWindowRect(bool withFrame) = 0;
+    // The active window's pixels; a null image without an active window.
+    QImage grabForegroundWindow(bool withFrame = true)
+    {
+        const auto r = activeWindowRect(withFrame);
+        return r ? grabArea(*r) : QImage();
+    }
+
+    virtual std::optional<PointerImage> pointer() = 0;
+
+    // The rectangle of the innermost window at a screen point (the screen's own root
+    // excepted); nullopt when no window is there.
+    virtual std::optional<QRect> windowRectAt(const QPoint &point) = 0;
+};
+
+// The grabber of the X server the application is connected to; null off X11.
+std::unique_ptr<IScreenGrabber> createScreenGrabber();
+
+} // namespace ov::platform

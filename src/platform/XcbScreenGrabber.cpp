@@ -1,0 +1,337 @@
+// Screen grabbing on X11 through xcb: MIT-SHM when the server offers it (one copy by the
+// server into shared memory that the picture then owns), plain GetImage otherwise.
+#include "ScreenGrabber.h"
+
+#include "X11Window.h"
+
+#include <QGuiApplication>
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <vector>
+
+namespace ov::platform {
+
+namespace {
+
+template <typename T>
+struct FreeReply
+{
+    void operator()(T *p) const { std::free(p); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeReply<T>>;
+
+// A shared-memory segment attached to us and to the X server. Pictures borrow a segment
+// and hand it back when they are freed, so a grab neither copies nor touches new pages.
+struct ShmSegment
+{
+    xcb_shm_seg_t seg = 0;
+    int id = -1;
+    uchar *data = nullptr;
+    size_t size = 0;
+};
+
+class ShmPool
+{
+public:
+    explicit ShmPool(xcb_connection_t *c) : m_c(c) {}
+    ~ShmPool()
+    {
+        std::lock_guard lock(m_mutex);
+        for (ShmSegment *s : m_free)
+            destroy(s);
+    }
+
+    ShmSegment *take(size_t size)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            for (auto it = m_free.begin(); it != m_free.end(); ++it) {
+                if ((*it)->size == size) {
+                    ShmSegment *s = *it;
+                    m_free.erase(it);
+                    return s;
+                }
+            }
+        }
+        auto *s = new ShmSegment;
+        s->size = size;
+        s->id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (s->id < 0) {
+            delete s;
+            return nullptr;
+        }
+        s->data = static_cast<uchar *>(shmat(s->id, nullptr, 0));
+        if (s->data == reinterpret_cast<uchar *>(-1)) {
+            shmctl(s->id, IPC_RMID, nullptr);
+            delete s;
+            return nullptr;
+        }
+        s->seg = xcb_generate_id(m_c);
+        Reply<xcb_generic_error_t> err(xcb_request_check(m_c, xcb_shm_attach_checked(m_c, s->seg, s->id, 0)));
+        // Marked for removal now: the segment goes away with the last detach, even after a crash.
+        shmctl(s->id, IPC_RMID, nullptr);
+        if (err) {
+            shmdt(s->data);
+            delete s;
+            return nullptr;
+        }
+        return s;
+    }
+
+    void give(ShmSegment *s)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_free.size() < 2)
+            m_free.push_back(s);
+        else
+            destroy(s);
+    }
+
+private:
+    void destroy(ShmSegment *s)
+    {
+        xcb_shm_detach(m_c, s->seg);
+        xcb_flush(m_c);
+        shmdt(s->data);
+        delete s;
+    }
+
+    xcb_connection_t *m_c;
+    std::mutex m_mutex;
+    std::vector<ShmSegment *> m_free;
+};
+
+struct Borrowed
+{
+    std::shared_ptr<ShmPool> pool;
+    ShmSegment *segment;
+};
+
+void giveBack(void *info)
+{
+    auto *b = static_cast<Borrowed *>(info);
+    b->pool->give(b->segment);
+    delete b;
+}
+
+class XcbScreenGrabber : public IScreenGrabber
+{
+public:
+    explicit XcbScreenGrabber(xcb_connection_t *c) : m_c(c)
+    {
+        m_screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        m_root = m_screen->root;
+        m_depth = m_screen->root_depth;
+        const xcb_query_extension_reply_t *shm = xcb_get_extension_data(c, &xcb_shm_id);
+        if (shm && shm->present && m_depth >= 24 && qEnvironmentVariableIsEmpty("ORVISTO_NO_SHM"))
+            m_pool = std::make_shared<ShmPool>(c);
+        const xcb_query_extension_reply_t *fixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+        if (fixes && fixes->present) {
+            Reply<xcb_xfixes_query_version_reply_t> v(
+                xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
+            m_hasFixes = v != nullptr;
+        }
+    }
+
+    QRect screenRect() const override
+    {
+        Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, m_root), nullptr));
+        return g ? QRect(0, 0, g->width, g->height) : QRect(0, 0, m_screen->width_in_pixels, m_screen->height_in_pixels);
+    }
+
+    QImage grabArea(const QRect &wanted) override
+    {
+        const QRect r = wanted.normalized().intersected(screenRect());
+        if (r.isEmpty())
+            return QImage();
+        if (m_pool) {
+            QImage image = grabShm(r);
+            if (!image.isNull())
+                return image;
+        }
+        return grabPlain(r);
+    }
+
+    std::optional<QRect> activeWindowRect(bool withFrame) override
+    {
+        const xcb_atom_t active = atom("_NET_ACTIVE_WINDOW");
+        Reply<xcb_get_property_reply_t> prop(xcb_get_property_reply(
+            m_c, xcb_get_property(m_c, 0, m_root, active, XCB_ATOM_WINDOW, 0, 1), nullptr));
+        if (!prop || xcb_get_property_value_length(prop.get()) < 4)
+            return std::nullopt;
+        xcb_window_t w = *static_cast<xcb_window_t *>(xcb_get_property_value(prop.get()));
+        if (w == XCB_WINDOW_NONE)
+            return std::nullopt;
+        if (withFrame)
+            w = topLevelAncestor(w);
+        Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, w), nullptr));
+        if (!g)
+            return std::nullopt;
+        Reply<xcb_translate_coordinates_reply_t> t(
+            xcb_translate_coordinates_reply(m_c, xcb_translate_coordinates(m_c, w, m_root, 0, 0), nullptr));
+        if (!t)
+            return std::nullopt;
+        // The frame's border belongs to the frame.
+        const int border = withFrame ? g->border_width : 0;
+        return QRect(t->dst_x - border, t->dst_y - border, g->width + 2 * border, g->height + 2 * border);
+    }
+
+    std::optional<PointerImage> pointer() override
+    {
+        if (!m_hasFixes)
+            return std::nullopt;
+        Reply<xcb_xfixes_get_cursor_image_reply_t> c(
+            xcb_xfixes_get_cursor_image_reply(m_c, xcb_xfixes_get_cursor_image(m_c), nullptr));
+        if (!c || c->width == 0 || c->height == 0)
+            return std::nullopt;
+        const uint32_t *pixels = xcb_xfixes_get_cursor_image_cursor_image(c.get());
+        if (xcb_xfixes_get_cursor_image_cursor_image_length(c.get()) < c->width * c->height)
+            return std::nullopt;
+        PointerImage p;
+        p.image = QImage(c->width, c->height, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < c->height; ++y)
+            std::memcpy(p.image.scanLine(y), pixels + static_cast<size_t>(y) * c->width, c->width * 4u);
+        p.hotSpot = QPoint(c->xhot, c->yhot);
+        p.position = QPoint(c->x, c->y);
+        return p;
+    }
+
+    std::optional<QRect> windowRectAt(const QPoint &point) override
+    {
+        xcb_window_t found = XCB_WINDOW_NONE;
+        xcb_window_t parent = m_root;
+        for (int depth = 0; depth < 64; ++depth) {
+            Reply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(
+                m_c,
+                xcb_translate_coordinates(m_c, m_root, parent, static_cast<int16_t>(point.x()),
+                                          static_cast<int16_t>(point.y())),
+                nullptr));
+            if (!t || t->child == XCB_WINDOW_NONE)
+                break;
+            found = parent = t->child;
+        }
+        if (found == XCB_WINDOW_NONE)
+            return std::nullopt;
+        return rectOnRoot(found);
+    }
+
+private:
+    std::optional<QRect> rectOnRoot(xcb_window_t w)
+    {
+        Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, w), nullptr));
+        Reply<xcb_translate_coordinates_reply_t> t(
+            xcb_translate_coordinates_reply(m_c, xcb_translate_coordinates(m_c, w, m_root, 0, 0), nullptr));
+        if (!g || !t)
+            return std::nullopt;
+        return QRect(t->dst_x, t->dst_y, g->width, g->height);
+    }
+
+    xcb_atom_t atom(const char *name)
+    {
+        Reply<xcb_intern_atom_reply_t> r(
+            xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+        return r ? r->atom : XCB_ATOM_NONE;
+    }
+
+    xcb_window_t topLevelAncestor(xcb_window_t w)
+    {
+        for (int guard = 0; guard < 32; ++guard) {
+            Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(m_c, xcb_query_tree(m_c, w), nullptr));
+            if (!tree || tree->parent == m_root || tree->parent == XCB_WINDOW_NONE)
+                return w;
+            w = tree->parent;
+        }
+        return w;
+    }
+
+    QImage::Format formatOfDepth() const
+    {
+        return m_depth >= 24 ? QImage::Format_RGB32 : (m_depth == 16 ? QImage::Format_RGB16 : QImage::Format_RGB555);
+    }
+
+    QImage grabShm(const QRect &r)
+    {
+        const size_t bytes = static_cast<size_t>(r.width()) * r.height() * 4;
+        ShmSegment *seg = m_pool->take(bytes);
+        if (!seg)
+            return QImage();
+        Reply<xcb_generic_error_t> error;
+        xcb_generic_error_t *e = nullptr;
+        Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
+            m_c,
+            xcb_shm_get_image(m_c, m_root, static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
+                              static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height()), ~0u,
+                              XCB_IMAGE_FORMAT_Z_PIXMAP, seg->seg, 0),
+            &e));
+        error.reset(e);
+        if (!reply || error) {
+            m_pool->give(seg);
+            return QImage();
+        }
+        // Depth 24 and 32 servers hand out 32-bit pixels: xRGB, exactly Format_RGB32.
+        auto *borrowed = new Borrowed{m_pool, seg};
+        return QImage(seg->data, r.width(), r.height(), r.width() * 4, QImage::Format_RGB32, giveBack, borrowed);
+    }
+
+    QImage grabPlain(const QRect &r)
+    {
+        QImage out(r.size(), formatOfDepth());
+        if (out.isNull())
+            return out;
+        // GetImage replies are limited in size: fetch bands of rows.
+        const int bpp = out.depth() / 8;
+        const int maxRows = qMax(1, static_cast<int>((4u << 20) / (static_cast<unsigned>(r.width()) * bpp)));
+        for (int y = 0; y < r.height(); y += maxRows) {
+            const int rows = qMin(maxRows, r.height() - y);
+            xcb_generic_error_t *e = nullptr;
+            Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+                m_c,
+                xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, static_cast<int16_t>(r.x()),
+                              static_cast<int16_t>(r.y() + y), static_cast<uint16_t>(r.width()),
+                              static_cast<uint16_t>(rows), ~0u),
+                &e));
+            std::free(e);
+            if (!reply)
+                return QImage();
+            const uint8_t *data = xcb_get_image_data(reply.get());
+            const int length = xcb_get_image_data_length(reply.get());
+            const int srcStride = rows ? length / rows : 0;
+            const int lineBytes = r.width() * bpp;
+            if (srcStride < lineBytes)
+                return QImage();
+            for (int row = 0; row < rows; ++row)
+                std::memcpy(out.scanLine(y + row), data + static_cast<size_t>(row) * srcStride, lineBytes);
+        }
+        return out;
+    }
+
+    xcb_connection_t *m_c;
+    xcb_screen_t *m_screen;
+    xcb_window_t m_root;
+    uint8_t m_depth;
+    std::shared_ptr<ShmPool> m_pool;
+    bool m_hasFixes = false;
+};
+
+} // namespace
+
+std::unique_ptr<IScreenGrabber> createScreenGrabber()
+{
+    if (!onX11())
+        return nullptr;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return nullptr;
+    return std::make_unique<XcbScreenGrabber>(x11->connection());
+}
+
+} // namespace ov::platform

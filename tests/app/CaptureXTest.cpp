@@ -1,0 +1,237 @@
+// Captures of the real program under a private X server: the command line and the capture
+// road of the window (capture, automatic file, clipboard, show again).
+#include "XServerSession.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWidget>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using ov::test::XServerSession;
+
+namespace {
+
+QString program()
+{
+    return qEnvironmentVariable("ORVISTO_PROGRAM_DIR") + QStringLiteral("/orvisto32");
+}
+
+void settle(int ms)
+{
+    QDeadlineTimer t(ms);
+    while (!t.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// A known picture over the whole screen, below the program's windows.
+class Backdrop : public QWidget
+{
+public:
+    Backdrop()
+    {
+        setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnBottomHint);
+        setGeometry(0, 0, 1280, 1024);
+        picture = QImage(1280, 1024, QImage::Format_RGB32);
+        for (int y = 0; y < 1024; ++y)
+            for (int x = 0; x < 1280; ++x)
+                picture.setPixel(x, y, qRgb((x * 3) & 0xff, (y * 5) & 0xff, ((x ^ y) * 7) & 0xff));
+    }
+    QImage picture;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).drawImage(0, 0, picture); }
+};
+
+int differing(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
+    return n;
+}
+
+class CaptureXTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    Backdrop backdrop;
+
+    void SetUp() override
+    {
+        for (const char *d : {"registry", "runtime", "out"})
+            QDir(home.path()).mkpath(QLatin1String(d));
+        QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QStringLiteral("ORVISTO_REGISTRY_DIR"), home.filePath(QStringLiteral("registry")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        backdrop.show();
+        settle(400);
+    }
+
+    int run(const QStringList &args, QByteArray *err = nullptr)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program(), args);
+        p.waitForFinished(30000);
+        if (err)
+            *err = p.readAllStandardError();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+};
+
+} // namespace
+
+TEST_F(CaptureXTest, TheCommandLineWritesExactlyTheScreen)
+{
+    const QString rectFile = home.filePath(QStringLiteral("out/rect.png"));
+    ASSERT_EQ(run({"--capture", "rect:10,20,300,200", "--out", rectFile}), 0);
+    EXPECT_EQ(differing(QImage(rectFile), backdrop.picture.copy(10, 20, 300, 200)), 0);
+
+    const QString deskFile = home.filePath(QStringLiteral("out/desk.bmp"));
+    ASSERT_EQ(run({"--capture", "desktop", "--out", deskFile}), 0);
+    EXPECT_EQ(differing(QImage(deskFile), backdrop.picture), 0);
+
+    // Past the screen's edge: clipped.
+    const QString edgeFile = home.filePath(QStringLiteral("out/edge.png"));
+    ASSERT_EQ(run({"--capture", "rect:1200,1000,500,500", "--out", edgeFile}), 0);
+    EXPECT_EQ(QImage(edgeFile).size(), QSize(80, 24));
+
+    QByteArray err;
+    EXPECT_EQ(run({"--capture", "rect:5000,5000,10,10", "--out", edgeFile}, &err), 1);
+    EXPECT_FALSE(err.isEmpty());
+    EXPECT_EQ(run({"--capture", "sideways", "--out", edgeFile}), 2);
+    EXPECT_EQ(run({"--capture", "desktop", "--out", home.filePath(QStringLiteral("out/x.txt"))}), 2);
+}
+
+TEST_F(CaptureXTest, TheCaptureRoadWritesTheAutomaticFileAndComesBack)
+{
+    const QString out = home.filePath(QStringLiteral("out"));
+    QFile hive(home.filePath(QStringLiteral("registry/HKEY_CURRENT_USER.reg")));
+    ASSERT_TRUE(hive.open(QIODevice::WriteOnly));
+    hive.write(QStringLiteral("Windows Registry Editor Version 5.00\n\n"
+                              "[HKEY_CURRENT_USER\\Software\\Velantic\\Orvisto\\5.0\\Options]\n"
+                              "\"EndDlg\"=dword:00000000\n\"PersSave\"=dword:00000001\n\"ScanTool\"=dword:00000005\n"
+                              "\"FileTyp\"=dword:00000008\n\"FileName\"=\"shot\"\n\"ScanToClipboard\"=dword:00000001\n"
+                              "\"OutDir\"=\"%1\"\n")
+                   .arg(out)
+                   .toUtf8());
+    hive.close();
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program(), {});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    QByteArray ids;
+    QDeadlineTimer shown(15000);
+    while (ids.trimmed().isEmpty() && !shown.hasExpired()) {
+        XServerSession::run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--class", "^TMainForm$"}, &ids);
+        settle(100);
+    }
+    const QString id = QString::fromLatin1(ids.trimmed().split('\n').first());
+    ASSERT_FALSE(id.isEmpty());
+    XServerSession::run(QStringLiteral("xdotool"), {"windowactivate", "--sync", id});
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+d"});
+
+    const QString file = out + QStringLiteral("/shot1.png");
+    QDeadlineTimer written(10000);
+    while (!QFile::exists(file) && !written.hasExpired())
+        settle(100);
+    ASSERT_TRUE(QFile::exists(file)) << "the numbered automatic file";
+    settle(500);
+    EXPECT_EQ(differing(QImage(file), backdrop.picture), 0) << "exactly the screen, without the program";
+
+    QByteArray visible;
+    XServerSession::run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--class", "^TMainForm$"}, &visible);
+    EXPECT_FALSE(visible.trimmed().isEmpty()) << "the program is back";
+    p.kill();
+    p.waitForFinished(5000);
+}
+
+namespace {
+
+QStringList pngsIn(const QString &dir)
+{
+    return QDir(dir).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+}
+
+bool waitFor(const std::function<bool()> &condition, int ms)
+{
+    QDeadlineTimer t(ms);
+    while (!condition() && !t.hasExpired())
+        settle(100);
+    return condition();
+}
+
+bool mainWindowVisible()
+{
+    QByteArray out;
+    XServerSession::run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--class", "^TMainForm$"}, &out);
+    return !out.trimmed().isEmpty();
+}
+
+} // namespace
+
+TEST_F(CaptureXTest, HotkeysCaptureSwitchAndRunTimeScan)
+{
+    const QString out = home.filePath(QStringLiteral("out"));
+    QFile hive(home.filePath(QStringLiteral("registry/HKEY_CURRENT_USER.reg")));
+    ASSERT_TRUE(hive.open(QIODevice::WriteOnly));
+    hive.write(QStringLiteral("Windows Registry Editor Version 5.00\n\n"
+                              "[HKEY_CURRENT_USER\\Software\\Velantic\\Orvisto\\5.0\\Options]\n"
+                              "\"EndDlg\"=dword:00000000\n\"PersSave\"=dword:00000001\n\"FileTyp\"=dword:00000008\n"
+                              "\"FileName\"=\"hk\"\n\"ScanPerSec\"=dword:00000001\n\"TimeScanCount\"=dword:00000002\n"
+                              "\"OutDir\"=\"%1\"\n")
+                   .arg(out)
+                   .toUtf8());
+    hive.close();
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program(), {});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    ASSERT_TRUE(waitFor(mainWindowVisible, 15000));
+    settle(500);
+
+    // Ctrl+E: the desktop into the numbered automatic file, also with NumLock and CapsLock on.
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+e"});
+    ASSERT_TRUE(waitFor([&] { return pngsIn(out).size() == 1; }, 8000));
+    settle(300);
+    EXPECT_EQ(differing(QImage(out + QStringLiteral("/hk1.png")), backdrop.picture), 0);
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "Num_Lock"});
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+e"});
+    EXPECT_TRUE(waitFor([&] { return pngsIn(out).size() == 2; }, 8000)) << "NumLock on";
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "Num_Lock", "Caps_Lock"});
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+e"});
+    EXPECT_TRUE(waitFor([&] { return pngsIn(out).size() == 3; }, 8000)) << "CapsLock on";
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "Caps_Lock"});
+    EXPECT_TRUE(waitFor(mainWindowVisible, 5000)) << "visible before, visible after";
+
+    // Ctrl+G hides and shows the program.
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+g"});
+    EXPECT_TRUE(waitFor([] { return !mainWindowVisible(); }, 5000));
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+g"});
+    EXPECT_TRUE(waitFor(mainWindowVisible, 5000));
+
+    // Ctrl+H: a TimeScan series of TimeScanCount captures, then it stops.
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+h"});
+    EXPECT_TRUE(waitFor([&] { return pngsIn(out).size() == 5; }, 10000));
+    settle(2500);
+    EXPECT_EQ(pngsIn(out).size(), 5) << "the series stopped after two captures";
+    EXPECT_TRUE(waitFor(mainWindowVisible, 5000));
+    p.kill();
+    p.waitForFinished(5000);
+}

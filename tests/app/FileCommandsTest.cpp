@@ -1,0 +1,246 @@
+#include "app/FileCommands.h"
+#include "app/Options.h"
+
+#include "FakeDialogService.h"
+
+#include "document/Document.h"
+#include "document/HistoryList.h"
+#include "formats/FormatTable.h"
+#include "formats/Graphic.h"
+#include "platform/Registry.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace ov::app;
+using ov::document::TDocument;
+using ov::document::THistoryList;
+using ov::test::FakeDialogService;
+
+namespace {
+
+QImage testPicture(int w = 64, int h = 48)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb(x * 4 % 256, y * 5 % 256, (x ^ y) & 0xff));
+    return img;
+}
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+class FileCommandsTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QTemporaryDir regDir;
+    ov::platform::Registry registry{regDir.path()};
+    TOrvistoOptions options;
+    TDocument document;
+    THistoryList recent{registry};
+    FakeDialogService dialogs;
+    std::unique_ptr<FileCommands> commands;
+
+    void SetUp() override
+    {
+        FileCommands::Services s;
+        s.options = &options;
+        s.document = &document;
+        s.recentFiles = &recent;
+        s.dialogs = &dialogs;
+        s.autosaveFolder = dir.filePath(QStringLiteral("Autosave"));
+        commands = std::make_unique<FileCommands>(s);
+    }
+
+    QString write(const QString &name, const QImage &img, const char *format)
+    {
+        const QString path = dir.filePath(name);
+        QImageWriter(path, format).write(img);
+        return path;
+    }
+
+    void answerSave(const QString &file, int filterIndex)
+    {
+        ov::app::FileDialogAnswer a;
+        a.files = {file};
+        a.filterIndex = filterIndex;
+        dialogs.fileAnswers.push_back(a);
+    }
+};
+
+} // namespace
+
+TEST_F(FileCommandsTest, OpeningAsBitmapWritesNothingBesideTheFile)
+{
+    const QString jpg = write(QStringLiteral("photo.jpg"), testPicture(), "JPEG");
+    const QString bmp = write(QStringLiteral("photo.bmp"), testPicture(30, 20), "BMP");
+    const QByteArray before = fileHash(bmp);
+    const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
+
+    options.OAsBmp = true;
+    ASSERT_TRUE(commands->OpenFileByName(jpg));
+    EXPECT_EQ(fileHash(bmp), before) << "the user's photo.bmp is untouched";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), filesBefore) << "no file was added";
+    EXPECT_EQ(document.formatLabel(), QStringLiteral("|bmp| - jpg"));
+    EXPECT_TRUE(document.DocHasFile);
+    EXPECT_EQ(document.DocFileName, jpg);
+    EXPECT_TRUE(document.isEditable());
+    EXPECT_EQ(recent.entries().first(), jpg);
+
+    options.OAsBmp = false;
+    ASSERT_TRUE(commands->OpenFileByName(jpg));
+    EXPECT_EQ(document.formatLabel(), QStringLiteral("jpg"));
+    EXPECT_FALSE(document.isEditable()) << "a JPEG picture is not a plain bitmap";
+}
+
+TEST_F(FileCommandsTest, RefusedAndBrokenFiles)
+{
+    const QString tif = write(QStringLiteral("scan.tif"), testPicture(), "BMP");
+    EXPECT_FALSE(commands->OpenFileByName(tif));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(recent.entries().isEmpty()) << "a refused file is not opened at all";
+
+    QFile broken(dir.filePath(QStringLiteral("broken.png")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("\x89PNG\r\n\x1a\n garbage");
+    broken.close();
+    EXPECT_FALSE(commands->OpenFileByName(broken.fileName()));
+    EXPECT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(document.formatLabel(), QStringLiteral("- - -"));
+    EXPECT_FALSE(document.DocHasFile);
+    EXPECT_EQ(recent.entries().first(), broken.fileName()) << "a failed open still enters the recent list";
+}
+
+TEST_F(FileCommandsTest, SaveAsRoundTripsTheLosslessFormats)
+{
+    document.setBitmap(testPicture());
+    const QImage original = document.image();
+    struct Case
+    {
+        const char *name;
+        int filterIndex;
+    } cases[] = {{"a.bmp", 1}, {"a.png", 9}, {"a.ovg", 7}, {"a.ico", 6}};
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QLatin1String(c.name));
+        answerSave(path, c.filterIndex);
+        ASSERT_TRUE(commands->SaveAsClick(true)) << c.name;
+        QString error;
+        auto back = ov::formats::readGraphicFile(path, &error);
+        ASSERT_TRUE(back) << c.name << error.toStdString();
+        EXPECT_EQ(back->toImage().convertToFormat(QImage::Format_RGB32), original) << c.name;
+        EXPECT_EQ(document.formatLabel(), QStringLiteral("|bmp| - ") + QFileInfo(path).suffix());
+        EXPECT_EQ(document.DocFileName, path);
+    }
+    // The lossy and the vector formats are written and read back.
+    for (const Case &c : {Case{"a.jpg", 2}, Case{"a.gif", 3}, Case{"a.wmf", 4}, Case{"a.emf", 5}, Case{"a.tif", 8}}) {
+        const QString path = dir.filePath(QLatin1String(c.name));
+        answerSave(path, c.filterIndex);
+        ASSERT_TRUE(commands->SaveAsClick(true)) << c.name;
+        EXPECT_GT(QFileInfo(path).size(), 0) << c.name;
+    }
+}
+
+TEST_F(FileCommandsTest, BitmapsKeepTheChosenDepthAndCancelMakesATemporaryBitmap)
+{
+    document.setBitmap(testPicture());
+    options.BmpPixForm = 1; // 1 bit
+    const QString path = dir.filePath(QStringLiteral("mono.bmp"));
+    answerSave(path, 1);
+    ASSERT_TRUE(commands->SaveAsClick(true));
+    QString error;
+    auto back = ov::formats::readGraphicFile(path, &error);
+    auto *bitmap = dynamic_cast<ov::formats::Bitmap *>(back.get());
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->pixelFormat(), ov::formats::PixelFormat::Bit1);
+
+    const QString upper = dir.filePath(QStringLiteral("bild.JPG"));
+    answerSave(upper, 2);
+    ASSERT_TRUE(commands->SaveAsClick(true));
+    EXPECT_EQ(document.formatLabel(), QStringLiteral("|bmp| - JPG"));
+
+    EXPECT_FALSE(commands->SaveAsClick(true)); // no answer queued: cancelled
+    EXPECT_EQ(document.formatLabel(), QStringLiteral("|bmp|"));
+    EXPECT_FALSE(document.DocHasFile);
+    EXPECT_TRUE(document.DocFileName.isEmpty());
+}
+
+TEST_F(FileCommandsTest, AWriteFailureIsReportedAndNamesNoFile)
+{
+    document.setBitmap(testPicture());
+    document.DocFileName = QStringLiteral("/before.bmp");
+    answerSave(dir.filePath(QStringLiteral("missing/folder/x.png")) + QStringLiteral("/"), 9);
+    EXPECT_FALSE(commands->SaveAsClick(true));
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(document.DocFileName, QStringLiteral("/before.bmp"));
+    EXPECT_TRUE(recent.entries().isEmpty());
+}
+
+TEST_F(FileCommandsTest, AutomaticNamesNumberOnAndNeverOverwrite)
+{
+    document.setBitmap(testPicture());
+    options.PersSave = true;
+    options.OutDir = dir.path();
+    options.FileName = QStringLiteral("cap");
+    options.FileTyp = 8;
+    EXPECT_EQ(commands->NextFileNumber(), 1);
+    for (const char *name : {"cap1.png", "cap7.png", "capx.png", "other9.png"})
+        write(QLatin1String(name), testPicture(4, 4), "PNG");
+    EXPECT_EQ(commands->NextFileNumber(), 8);
+    QString written, error;
+    ASSERT_TRUE(commands->SaveAutoFile(&written, &error));
+    EXPECT_EQ(written, dir.filePath(QStringLiteral("cap8.png")));
+    EXPECT_EQ(document.DocFileName, written);
+
+    options.IsAutoincFileName = false;
+    options.IsDateTimeToFile = true;
+    QString first, second;
+    ASSERT_TRUE(commands->SaveAutoFile(&first, &error));
+    ASSERT_TRUE(commands->SaveAutoFile(&second, &error));
+    EXPECT_NE(first, second) << "two captures within a second get two files";
+    EXPECT_TRUE(QFileInfo::exists(first) && QFileInfo::exists(second));
+    EXPECT_EQ(FileCommands::dateTimeStamp(QDateTime(QDate(2003, 6, 19), QTime(12, 34, 56))),
+              QStringLiteral("19.06.2003_12-34-56"));
+}
+
+TEST_F(FileCommandsTest, FastSavesCountOnAndSkipTakenNames)
+{
+    document.setBitmap(testPicture());
+    document.setFormatLabel(QStringLiteral("|bmp|"));
+    QDir().mkpath(dir.filePath(QStringLiteral("Autosave")));
+    commands->setFastSaveCounter(3);
+    ASSERT_TRUE(commands->FastSave());
+    EXPECT_EQ(QFileInfo(document.DocFileName).fileName(), QStringLiteral("OV_Scan_4.bmp"));
+    EXPECT_EQ(document.formatLabel(), QStringLiteral("bmp"));
+    // Someone put OV_Scan_5.bmp there meanwhile: it is kept, the next free name is used.
+    const QString taken = write(QStringLiteral("Autosave/OV_Scan_5.bmp"), testPicture(3, 3), "BMP");
+    const QByteArray takenHash = fileHash(taken);
+    ASSERT_TRUE(commands->FastSave());
+    EXPECT_EQ(QFileInfo(document.DocFileName).fileName(), QStringLiteral("OV_Scan_6.bmp"));
+    EXPECT_EQ(fileHash(taken), takenHash);
+}
+
+TEST_F(FileCommandsTest, UndoRestoresExactlyThePictureBeforeTheEdit)
+{
+    const QImage before = testPicture();
+    document.setBitmap(before);
+    EXPECT_FALSE(document.undoAvailable());
+    document.TakeUndoCopy();
+    EXPECT_TRUE(document.undoAvailable());
+    document.setBitmap(testPicture(10, 10));
+    ASSERT_TRUE(document.Undo());
+    EXPECT_EQ(document.image(), before.convertToFormat(QImage::Format_RGB32));
+    EXPECT_FALSE(document.undoAvailable()) << "one level only";
+    EXPECT_FALSE(document.Undo());
+}

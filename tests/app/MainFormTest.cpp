@@ -1,0 +1,472 @@
+#include "app/MainForm.h"
+
+#include "FakeDialogService.h"
+#include "TestEnv.h"
+
+#include "app/ActiveDialog.h"
+#include "app/StatusBar.h"
+#include "platform/InstanceChannel.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Registry.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QMenu>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace ov::app;
+using namespace ov::platform;
+using ov::test::FakeDialogService;
+
+namespace {
+
+class MainFormTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir regDir;
+    QTemporaryDir programDir;
+    QTemporaryDir configDir;
+    ov::test::ScopedEnv programEnv{"ORVISTO_PROGRAM_DIR", programDir.path()};
+    ov::test::ScopedEnv configEnv{"XDG_CONFIG_HOME", configDir.path()};
+    Registry registry{regDir.path()};
+    FakeDialogService dialogs;
+
+    void SetUp() override { ov::platform::resetProgramFolderForTests(); }
+    void TearDown() override { ov::platform::resetProgramFolderForTests(); }
+
+    std::unique_ptr<TMainForm> makeForm(QStringList args = {})
+    {
+        MainFormServices s;
+        s.registry = &registry;
+        s.dialogs = &dialogs;
+        s.arguments = args;
+        s.trayAvailable = false;
+        s.programPath = QStringLiteral("/opt/orvisto/orvisto32");
+        return std::make_unique<TMainForm>(s);
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    RegKey options() { return RegKey(registry, Hive::CurrentUser, QLatin1String(kOptionsKey)); }
+};
+
+QByteArray bmpBytes(const QImage &image)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "BMP").write(image);
+    return out;
+}
+
+} // namespace
+
+TEST_F(MainFormTest, FirstStartHasTheDesignLayoutAndDefaults)
+{
+    auto form = makeForm();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Orvisto 5.0"));
+    EXPECT_EQ(form->objectName(), QStringLiteral("TMainForm"));
+    EXPECT_EQ(form->options(), TOrvistoOptions{});
+    EXPECT_EQ(form->size(), QSize(630, 470));
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(form->geometry().center(), avail.center()) << "centred when no position is stored";
+
+    TContrStatusBar *bar = form->statusPanels();
+    EXPECT_EQ(bar->panelText(2), QStringLiteral("Farbcodes"));
+    EXPECT_EQ(bar->panelText(4), QStringLiteral("X: 0   Y: 0"));
+    EXPECT_EQ(bar->panelText(6), QStringLiteral("- - -"));
+    EXPECT_EQ(bar->panelImage(9), 1) << "automatic file creation is off";
+    EXPECT_EQ(bar->panelImage(10), 2) << "no file";
+    EXPECT_EQ(bar->height(), 20);
+    for (const char *name : {"OVControlBar", "MenuToolBar", "ClientScrollBoxEx", "ScanImage", "OVStatusBar"})
+        EXPECT_NE(form->findChild<QWidget *>(QLatin1String(name)), nullptr) << name;
+    EXPECT_FALSE(form->helpAvailable());
+    EXPECT_EQ(form->maximiseToggle(), 1);
+    EXPECT_EQ(form->startDate(), QDate::currentDate());
+    EXPECT_FALSE(registry.keyExists(Hive::CurrentUser, QLatin1String(kOptionsKey))) << "loading writes nothing";
+}
+
+TEST_F(MainFormTest, ANormalCloseStoresEveryOptionAndThePlacement)
+{
+    {
+        auto key = RegKey::open(registry, Hive::CurrentUser, QLatin1String(kOptionsKey), true);
+        key->writeDword(QStringLiteral("ScanPerSec"), 300);
+        key->writeDword(QStringLiteral("TimeScanCount"), 70000);
+        key->writeDword(QStringLiteral("EndDlg"), 0);
+    }
+    auto form = makeForm();
+    form->show();
+    settle();
+    form->closeProgram();
+    settle();
+    EXPECT_TRUE(dialogs.boxes.empty()) << "EndDlg off: no question";
+
+    Registry fresh(regDir.path());
+    RegKey key(fresh, Hive::CurrentUser, QLatin1String(kOptionsKey));
+    for (const QString &name : optionValueNames())
+        EXPECT_TRUE(key.hasValue(name)) << name.toStdString();
+    EXPECT_EQ(key.readDword(QStringLiteral("ScanPerSec")), 44u);
+    EXPECT_EQ(key.readDword(QStringLiteral("TimeScanCount")), 4464u);
+    const auto pos = RegKey(fresh, Hive::CurrentUser, QLatin1String(kGuiKey)).readBinary(QStringLiteral("WindowPos"));
+    ASSERT_TRUE(pos);
+    EXPECT_EQ(pos->size(), 44);
+    EXPECT_TRUE(RegKey(fresh, Hive::CurrentUser, QStringLiteral("Software\\Velantic\\Orvisto\\5.0\\GUI\\PicEditPal"))
+                    .hasValue(QStringLiteral("Marker")));
+    EXPECT_TRUE(fresh.keyExists(Hive::CurrentUser, QStringLiteral("Software\\Velantic\\Orvisto\\5.0\\GUI\\Recent")));
+}
+
+TEST_F(MainFormTest, TheCloseQueryCanKeepTheWindowOpen)
+{
+    auto form = makeForm();
+    form->show();
+    settle();
+    dialogs.boxAnswers = {MsgResult::No};
+    form->closeProgram();
+    settle();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Bestätigung"));
+    EXPECT_EQ(dialogs.boxes[0].buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->closing()) << "a refused close leaves the program running";
+    EXPECT_FALSE(registry.keyExists(Hive::CurrentUser, QLatin1String(kOptionsKey)));
+
+    dialogs.boxAnswers = {MsgResult::Yes};
+    form->closeProgram();
+    settle();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(registry.keyExists(Hive::CurrentUser, QLatin1String(kOptionsKey)));
+}
+
+TEST_F(MainFormTest, AutostartFollowsTheOptionAtClose)
+{
+    const QString entry = configDir.path() + QStringLiteral("/autostart/orvisto32.desktop");
+    const QString run = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+    for (bool on : {true, false}) {
+        auto form = makeForm();
+        form->options().EndDlg = false;
+        form->options().AutoSysStart = on;
+        form->show();
+        settle();
+        form->closeProgram();
+        settle();
+        EXPECT_EQ(QFile::exists(entry), on);
+        EXPECT_EQ(registry.value(Hive::CurrentUser, run, QStringLiteral("orvisto32")).has_value(), on);
+    }
+}
+
+TEST_F(MainFormTest, SessionEndLeavesARunOnceStart)
+{
+    auto form = makeForm();
+    form->endSession();
+    const auto v = registry.value(Hive::CurrentUser, QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce"),
+                                  QStringLiteral("orvisto32.exe"));
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->text, QStringLiteral("\"/opt/orvisto/orvisto32\""));
+    EXPECT_TRUE(QFile::exists(configDir.path() + QStringLiteral("/autostart/orvisto32-runonce.desktop")));
+}
+
+TEST_F(MainFormTest, PictureDataFromTheRemoteProgramIsCheckedBeforeUse)
+{
+    auto form = makeForm();
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(QColor(10, 200, 30));
+    const QByteArray bmp = bmpBytes(image);
+
+    EXPECT_FALSE(form->copyData(2, bmp)) << "other kinds are ignored";
+    EXPECT_TRUE(form->picture().isNull());
+
+    QByteArray lying = bmp;
+    lying[22] = '\x7f'; // a height far beyond the data
+    lying[23] = '\x7f';
+    QByteArray cut = bmp.left(bmp.size() / 2);
+    for (const QByteArray &bad : {QByteArray("BM"), lying, cut, QByteArray(100, 'x')})
+        EXPECT_FALSE(form->copyData(1, bad));
+    EXPECT_TRUE(form->picture().isNull());
+
+    ASSERT_TRUE(form->copyData(1, bmp));
+    EXPECT_EQ(form->picture().size(), QSize(40, 30));
+    EXPECT_EQ(form->picture().pixelColor(5, 5), QColor(10, 200, 30));
+
+    // The same through the socket's message.
+    form->handleInstanceMessage(InstanceMessage::copyData(1, bmpBytes(QImage(8, 9, QImage::Format_RGB32))));
+    EXPECT_EQ(form->picture().size(), QSize(8, 9));
+}
+
+TEST_F(MainFormTest, MessagesFromOtherProcessesArriveAsQueuedValues)
+{
+    auto form = makeForm({QStringLiteral("/pictures/first.bmp")});
+    QSignalSpy open(form.get(), &TMainForm::openFileRequested);
+    QSignalSpy scan(form.get(), &TMainForm::startScanRequested);
+    settle();
+    ASSERT_EQ(open.size(), 1) << "the first argument is opened";
+    EXPECT_EQ(open[0][0].toString(), QStringLiteral("/pictures/first.bmp"));
+
+    form->hide();
+    form->handleInstanceMessage({InstanceMessage::SecondStart, QByteArray("/pictures/second.png\0--x", 24)});
+    EXPECT_TRUE(form->isVisible()) << "a second start brings the program forward";
+    EXPECT_EQ(open.size(), 1) << "opening waits for the queue";
+    settle();
+    ASSERT_EQ(open.size(), 2);
+    EXPECT_EQ(open[1][0].toString(), QStringLiteral("/pictures/second.png"));
+
+    form->handleInstanceMessage({InstanceMessage::StartScan, {}});
+    EXPECT_EQ(scan.size(), 1);
+    form->hide();
+    form->handleInstanceMessage({InstanceMessage::Restore, {}});
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(MainFormTest, WithoutATrayTheProgramIsNeverHiddenWithoutAWayBack)
+{
+    auto form = makeForm();
+    form->show();
+    settle();
+    form->HideToTray();
+    EXPECT_FALSE(form->inTray());
+    EXPECT_TRUE(form->isMinimized() || form->isVisible());
+
+    form->options().TrayStart = true;
+    auto form2 = makeForm();
+    form2->options().TrayStart = true;
+    form2->show();
+    settle();
+    EXPECT_FALSE(form2->inTray());
+}
+
+TEST_F(MainFormTest, TheTrayMenuWaitsWhileADialogIsOpen)
+{
+    auto form = makeForm();
+    form->show();
+    QWidget dialog;
+    dialog.setObjectName(QStringLiteral("TOptionDlgBMForm"));
+    dialog.setWindowTitle(QStringLiteral("Einstellungen"));
+    dialog.show();
+    settle();
+
+    SetActiveDialogName(QStringLiteral("TOptionDlgBMForm"));
+    form->trayRightClick(QPoint(10, 10));
+    settle();
+    EXPECT_FALSE(form->trayMenu()->isVisible()) << "no menu while a modal dialog is open";
+
+    SetActiveDialogName(QString());
+    form->trayRightClick(QPoint(10, 10));
+    settle();
+    EXPECT_TRUE(form->trayMenu()->isVisible());
+    form->trayMenu()->hide();
+}
+
+TEST_F(MainFormTest, ADamagedSettingsFileIsReportedOnceAfterTheWindowShows)
+{
+    QFile f(regDir.path() + QStringLiteral("/HKEY_CURRENT_USER.reg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a registry file");
+    f.close();
+    Registry damaged(regDir.path());
+    MainFormServices s;
+    s.registry = &damaged;
+    s.dialogs = &dialogs;
+    TMainForm form(s);
+    EXPECT_EQ(form.options(), TOrvistoOptions{});
+    form.show();
+    settle();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("damaged")));
+    form.hide();
+    form.show();
+    settle();
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(QDir(regDir.path()).entryList({QStringLiteral("*.damaged-*")}).size(), 1);
+}
+
+TEST_F(MainFormTest, MaximiseBesideTheExplorersAlternatesWithTheSavedBounds)
+{
+    auto form = makeForm();
+    form->options().MagneticFE = true;
+    form->show();
+    settle();
+    const QRect before = form->geometry();
+    form->maximiseCommand();
+    EXPECT_EQ(form->maximiseToggle(), 2);
+    EXPECT_NE(form->geometry(), before);
+    form->maximiseCommand();
+    EXPECT_EQ(form->maximiseToggle(), 3);
+    EXPECT_EQ(form->geometry(), before);
+}
+
+TEST_F(MainFormTest, TheRemoteEntriesNeedTheRemoteProgramInOv5Ini)
+{
+    {
+        auto key = RegKey::open(registry, Hive::CurrentUser, QLatin1String(kOptionsKey), true);
+        key->writeDword(QStringLiteral("ScanTool"), 12);
+    }
+    EXPECT_EQ(makeForm()->options().ScanTool, 0);
+    QFile ini(programDir.path() + QStringLiteral("/OV5.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[OV_NetGrabber]\r\nAppPath=/opt/netgrabber/ng\r\n");
+    ini.close();
+    auto form = makeForm();
+    EXPECT_TRUE(form->remoteEntriesVisible());
+    EXPECT_EQ(form->options().ScanTool, 12);
+}
+
+#include "document/HistoryList.h"
+
+TEST_F(MainFormTest, ARecentFileChoiceIsOpenedAfterTheMenuHasClosed)
+{
+    {
+        auto key = RegKey::open(registry, Hive::CurrentUser, QStringLiteral("Software\\Velantic\\Orvisto\\5.0\\GUI\\Recent"), true);
+        key->writeString(QStringLiteral("History0"), QStringLiteral("/bilder/a.png"));
+    }
+    auto form = makeForm();
+    ASSERT_EQ(form->recentFiles()->count(), 1);
+    QSignalSpy open(form.get(), &TMainForm::openFileRequested);
+    emit form->recentFiles()->OnSelect(QStringLiteral("/bilder/a.png"));
+    EXPECT_EQ(open.size(), 0);
+    settle();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open[0][0].toString(), QStringLiteral("/bilder/a.png"));
+}
+
+#include "i18n/LanguageHub.h"
+
+#include <QMenuBar>
+
+TEST(MainFormLanguage, TheLanguageMenuRetranslatesTheOpenWindow)
+{
+    // The shipped script of the build's program folder.
+    ov::platform::resetProgramFolderForTests();
+    ov::i18n::LanguageHub::instance().ResetForTests();
+    QTemporaryDir regDir;
+    Registry registry(regDir.path());
+    FakeDialogService dialogs;
+    MainFormServices s;
+    s.registry = &registry;
+    s.dialogs = &dialogs;
+    TMainForm form(s);
+    form.show();
+    QCoreApplication::processEvents();
+    auto *datei = form.findChild<QMenu *>(QStringLiteral("DateiMenuItem"));
+    ASSERT_NE(datei, nullptr);
+    EXPECT_EQ(datei->title(), QStringLiteral("&Datei"));
+    EXPECT_FALSE(form.GetText(QStringLiteral("msgdlg_closequery")).isEmpty());
+
+    form.setLanguage(1);
+    EXPECT_EQ(datei->title(), QStringLiteral("&File"));
+    EXPECT_EQ(form.options().Language, 1);
+    EXPECT_EQ(form.GetText(QStringLiteral("msgdlg_closequery")), QStringLiteral("Do you really want to quit Orvisto?"));
+
+    form.setLanguage(0);
+    EXPECT_EQ(datei->title(), QStringLiteral("&Datei")) << "the German design texts come back";
+    form.options().EndDlg = false;
+    form.close();
+    ov::i18n::LanguageHub::instance().ResetForTests();
+}
+
+#include "app/FileCommands.h"
+#include "document/Document.h"
+
+TEST_F(MainFormTest, TheFormatLabelPanelOffersWhatTheDocumentNeeds)
+{
+    auto form = makeForm();
+    auto &doc = form->document();
+    const int before = static_cast<int>(dialogs.boxes.size());
+    form->StatusPanelAction(6); // no document
+    EXPECT_EQ(static_cast<int>(dialogs.boxes.size()), before + 1);
+
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    doc.setBitmap(img);
+    doc.setFormatLabel(QStringLiteral("bmp"));
+    form->StatusPanelAction(6);
+    EXPECT_EQ(static_cast<int>(dialogs.boxes.size()), before + 1) << "a bitmap file: nothing to offer";
+
+    doc.setFormatLabel(QStringLiteral("|bmp| - jpg"));
+    dialogs.boxAnswers = {MsgResult::No};
+    form->StatusPanelAction(6);
+    EXPECT_EQ(doc.formatLabel(), QStringLiteral("|bmp| - jpg")) << "No leaves the label";
+    dialogs.boxAnswers = {MsgResult::Yes}; // save? yes; the dialog is then cancelled
+    form->StatusPanelAction(6);
+    EXPECT_EQ(doc.formatLabel(), QStringLiteral("|bmp| - jpg")) << "a cancelled save keeps the file-backed label";
+
+    doc.setFormatLabel(QStringLiteral("|bmp|"));
+    dialogs.boxAnswers = {MsgResult::Yes};
+    form->StatusPanelAction(6);
+    EXPECT_EQ(doc.formatLabel(), QStringLiteral("|bmp|"));
+}
+
+TEST_F(MainFormTest, TheAutomaticFilePanelSwitchesWithConsent)
+{
+    auto form = makeForm();
+    form->options().OutDir = programDir.path();
+    dialogs.boxAnswers = {MsgResult::Yes};
+    form->StatusPanelAction(9);
+    EXPECT_TRUE(form->options().PersSave);
+    EXPECT_EQ(form->statusPanels()->panelImage(9), 0);
+    dialogs.boxAnswers = {MsgResult::No};
+    form->StatusPanelAction(9);
+    EXPECT_TRUE(form->options().PersSave);
+    dialogs.boxAnswers = {MsgResult::Yes};
+    form->StatusPanelAction(9);
+    EXPECT_FALSE(form->options().PersSave);
+    EXPECT_EQ(form->statusPanels()->panelImage(9), 1);
+}
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+TEST_F(MainFormTest, ADroppedFileOpensAsTheDocument)
+{
+    QImage img(20, 10, QImage::Format_RGB32);
+    img.fill(QColor(1, 2, 3));
+    const QString file = programDir.path() + QStringLiteral("/dropped.png");
+    ASSERT_TRUE(img.save(file));
+    auto form = makeForm();
+    form->show();
+    settle();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &drop);
+    settle();
+    EXPECT_EQ(form->document().DocFileName, file);
+    EXPECT_EQ(form->document().formatLabel(), QStringLiteral("|bmp| - png"));
+    EXPECT_EQ(form->picture().size(), QSize(20, 10));
+    EXPECT_EQ(form->statusPanels()->panelText(6), QStringLiteral("|bmp| - png"));
+}
+
+#include "app/JpgScaleForm.h"
+
+TEST_F(MainFormTest, TheJpegScalingWindowDecodesAgainAtAQuarter)
+{
+    QImage img(400, 200, QImage::Format_RGB32);
+    img.fill(QColor(200, 100, 50));
+    const QString file = programDir.path() + QStringLiteral("/photo.jpg");
+    ASSERT_TRUE(img.save(file, "JPEG"));
+    auto form = makeForm();
+    form->options().OAsBmp = false;
+    form->fileCommands().OpenFileByName(file);
+    ASSERT_EQ(form->document().formatLabel(), QStringLiteral("jpg"));
+    form->StatusPanelAction(100);
+    auto *scale = form->findChild<TJpgScaleBMForm *>();
+    ASSERT_NE(scale, nullptr);
+    scale->choose(2);
+    EXPECT_EQ(form->picture().size(), QSize(100, 50));
+    scale->choose(0);
+    EXPECT_EQ(form->picture().size(), QSize(400, 200));
+}

@@ -1,0 +1,194 @@
+// The real orvisto32 under a private X server with a window manager.
+#include "XServerSession.h"
+
+#include "platform/RegFileFormat.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using ov::test::XServerSession;
+
+namespace {
+
+QString program()
+{
+    return qEnvironmentVariable("ORVISTO_PROGRAM_DIR") + QStringLiteral("/orvisto32");
+}
+
+QStringList visibleMainWindows()
+{
+    QByteArray out;
+    XServerSession::run(QStringLiteral("xdotool"),
+                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                         QStringLiteral("^TMainForm$")},
+                        &out);
+    return QString::fromLatin1(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList waitForMainWindows(int count, int timeoutMs = 15000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QStringList ids;
+    while (!deadline.hasExpired()) {
+        ids = visibleMainWindows();
+        if (ids.size() >= count)
+            return ids;
+        QThread::msleep(100);
+    }
+    return ids;
+}
+
+class ProgramXTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+
+    void SetUp() override
+    {
+        QDir(home.path()).mkpath(QStringLiteral("registry"));
+        QDir(home.path()).mkpath(QStringLiteral("runtime"));
+        QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QStringLiteral("ORVISTO_REGISTRY_DIR"), home.path() + QStringLiteral("/registry"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + QStringLiteral("/runtime"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
+
+    void writeHive(const QByteArray &text)
+    {
+        QFile f(home.path() + QStringLiteral("/registry/HKEY_CURRENT_USER.reg"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    std::unique_ptr<QProcess> start(const QStringList &args = {})
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        p->start(program(), args);
+        EXPECT_TRUE(p->waitForStarted(5000));
+        return p;
+    }
+
+    static void stop(QProcess &p)
+    {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramXTest, ASecondStartBringsTheFirstForwardAndEnds)
+{
+    auto first = start();
+    const QStringList windows = waitForMainWindows(1);
+    ASSERT_EQ(windows.size(), 1) << "the main window appears";
+
+    QByteArray wmClass;
+    XServerSession::run(QStringLiteral("xprop"), {QStringLiteral("-id"), windows[0], QStringLiteral("WM_CLASS"),
+                                                  QStringLiteral("WM_NAME")},
+                        &wmClass);
+    EXPECT_TRUE(wmClass.contains("\"orvisto32\", \"TMainForm\"")) << wmClass.constData();
+    EXPECT_TRUE(wmClass.contains("\"Orvisto 5.0\"")) << wmClass.constData();
+
+    XServerSession::run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), windows[0]});
+    QDeadlineTimer hidden(5000);
+    while (!visibleMainWindows().isEmpty() && !hidden.hasExpired())
+        QThread::msleep(50);
+    ASSERT_TRUE(visibleMainWindows().isEmpty()) << "minimised";
+
+    QElapsedTimer timer;
+    timer.start();
+    auto second = start();
+    ASSERT_TRUE(second->waitForFinished(5000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_LT(timer.elapsed(), 3000) << "a second start ends at once";
+
+    const QStringList after = waitForMainWindows(1, 5000);
+    EXPECT_EQ(after, windows) << "the first window is back and no second one exists";
+    stop(*first);
+}
+
+TEST_F(ProgramXTest, ANormalCloseWritesTheWholeOptionsKeyInOneSave)
+{
+    writeHive("Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Velantic\\Orvisto\\5.0\\Options]\n"
+              "\"EndDlg\"=dword:00000000\n\"ScanPerSec\"=dword:0000012c\n\"TimeScanCount\"=dword:00011170\n");
+    auto p = start();
+    const QStringList windows = waitForMainWindows(1);
+    ASSERT_EQ(windows.size(), 1);
+    // The window manager's close (Alt+F4 in openbox) ends the program.
+    XServerSession::run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), windows[0]});
+    XServerSession::run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")});
+    ASSERT_TRUE(p->waitForFinished(10000));
+    EXPECT_EQ(p->exitCode(), 0);
+
+    QFile f(home.path() + QStringLiteral("/registry/HKEY_CURRENT_USER.reg"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("\"ScanPerSec\"=dword:0000002c")) << "300 in a byte reads as 44";
+    EXPECT_TRUE(text.contains("\"TimeScanCount\"=dword:00001170")) << "70000 in a word reads as 4464";
+    EXPECT_TRUE(text.contains("\"MapiSubject\"=\"Orvisto 5.0 - Screenshot\""));
+    EXPECT_TRUE(text.contains("\"ShellExtAr\"=hex:00,00,00,00,00,00,00,00,00"));
+    EXPECT_TRUE(text.contains("\"WindowPos\"=hex:2c,00,00,00"));
+}
+
+TEST_F(ProgramXTest, WithoutADisplayItSaysSo)
+{
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program(), {});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(p.readAllStandardError().contains("no X display"));
+}
+
+TEST_F(ProgramXTest, WithATrayTheProgramStartsIntoItAndComesBackByDoubleClick)
+{
+    // A tray host in the bottom right corner of the 1280 x 1024 test screen.
+    QProcess tray;
+    tray.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+                                          QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                                          QStringLiteral("--width"), QStringLiteral("100"), QStringLiteral("--height"),
+                                          QStringLiteral("24")});
+    ASSERT_TRUE(tray.waitForStarted(5000));
+    QThread::msleep(500);
+    writeHive("Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Velantic\\Orvisto\\5.0\\Options]\n"
+              "\"EndDlg\"=dword:00000000\n\"TrayStart\"=dword:00000001\n");
+    auto p = start();
+    QThread::msleep(1500);
+    EXPECT_TRUE(visibleMainWindows().isEmpty()) << "TrayStart with a tray: straight into the tray";
+    ASSERT_EQ(p->state(), QProcess::Running);
+
+    const QStringList icon = {QStringLiteral("mousemove"), QStringLiteral("1268"), QStringLiteral("1012")};
+    XServerSession::run(QStringLiteral("xdotool"), icon + QStringList{QStringLiteral("click"), QStringLiteral("--repeat"),
+                                                                      QStringLiteral("2"), QStringLiteral("--delay"),
+                                                                      QStringLiteral("80"), QStringLiteral("1")});
+    EXPECT_EQ(waitForMainWindows(1, 5000).size(), 1) << "a double click brings it back";
+
+    // The tray menu's first entry ends the program.
+    XServerSession::run(QStringLiteral("xdotool"), icon + QStringList{QStringLiteral("click"), QStringLiteral("3")});
+    QThread::msleep(500);
+    XServerSession::run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
+    EXPECT_TRUE(p->waitForFinished(5000)) << "\"Orvisto beenden\" from the tray menu";
+    stop(*p);
+    tray.kill();
+    tray.waitForFinished(3000);
+}

@@ -1,0 +1,173 @@
+#include "platform/ScreenGrabber.h"
+
+#include "XServerSession.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QPainter>
+#include <QThread>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace ov::platform;
+
+namespace {
+
+// A window without decoration over the whole screen that shows a known picture.
+class PatternWindow : public QWidget
+{
+public:
+    explicit PatternWindow(const QImage &pattern) : m_pattern(pattern)
+    {
+        setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
+        setGeometry(QRect(QPoint(0, 0), pattern.size()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.drawImage(0, 0, m_pattern);
+    }
+
+private:
+    QImage m_pattern;
+};
+
+QImage makePattern(const QSize &size)
+{
+    QImage img(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = qRgb(x & 0xff, y & 0xff, (x * 7 + y * 13) & 0xff);
+    }
+    return img;
+}
+
+void settle(int ms)
+{
+    QDeadlineTimer t(ms);
+    while (!t.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Compares RGB only: the fourth byte of a screen picture carries no meaning.
+int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
+    return n;
+}
+
+class ScreenGrabberXTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        grabber = createScreenGrabber().release();
+        ASSERT_NE(grabber, nullptr);
+        pattern = new QImage(makePattern(grabber->screenRect().size()));
+        window = new PatternWindow(*pattern);
+        window->show();
+        settle(700);
+    }
+    static void TearDownTestSuite()
+    {
+        delete window;
+        delete pattern;
+        delete grabber;
+    }
+
+    static IScreenGrabber *grabber;
+    static QImage *pattern;
+    static PatternWindow *window;
+};
+
+IScreenGrabber *ScreenGrabberXTest::grabber = nullptr;
+QImage *ScreenGrabberXTest::pattern = nullptr;
+PatternWindow *ScreenGrabberXTest::window = nullptr;
+
+} // namespace
+
+TEST_F(ScreenGrabberXTest, TheDesktopComesAsTheScreenShowsIt)
+{
+    EXPECT_EQ(grabber->screenRect(), QRect(0, 0, 1280, 1024));
+    const QImage desk = grabber->grabDesktop();
+    EXPECT_EQ(desk.format(), QImage::Format_RGB32);
+    EXPECT_EQ(differingPixels(desk, *pattern), 0);
+}
+
+TEST_F(ScreenGrabberXTest, AreasAreExactAndClippedToTheScreen)
+{
+    struct Case
+    {
+        QRect wanted;
+        QRect expected;
+    } cases[] = {
+        {{100, 50, 300, 200}, {100, 50, 300, 200}},
+        {{1200, 1000, 200, 100}, {1200, 1000, 80, 24}},
+        {{-40, -30, 100, 100}, {0, 0, 60, 70}},
+        {{400, 300, -50, -60}, {350, 240, 50, 60}}, // drawn backwards
+        {{0, 0, 1, 1}, {0, 0, 1, 1}},
+    };
+    for (const Case &c : cases) {
+        const QImage img = grabber->grabArea(c.wanted);
+        EXPECT_EQ(img.size(), c.expected.size()) << c.wanted.x() << "," << c.wanted.y();
+        EXPECT_EQ(differingPixels(img, pattern->copy(c.expected)), 0);
+    }
+    for (const QRect &outside : {QRect(5000, 5000, 10, 10), QRect(-100, -100, 50, 50), QRect(10, 10, 0, 0)})
+        EXPECT_TRUE(grabber->grabArea(outside).isNull());
+}
+
+TEST_F(ScreenGrabberXTest, SharedMemoryAndPlainRequestsAgree)
+{
+    qputenv("ORVISTO_NO_SHM", "1");
+    auto plain = createScreenGrabber();
+    qunsetenv("ORVISTO_NO_SHM");
+    const QRect r(13, 17, 777, 555);
+    const QImage a = plain->grabArea(r);
+    const QImage b = grabber->grabArea(r);
+    EXPECT_EQ(differingPixels(a, b), 0);
+    // Pictures outlive each other and the next grab does not change an earlier one.
+    QImage first = grabber->grabArea(QRect(0, 0, 64, 64));
+    const QImage firstCopy = first.copy();
+    for (int i = 0; i < 4; ++i)
+        grabber->grabArea(QRect(0, 0, 64, 64));
+    EXPECT_EQ(first, firstCopy);
+}
+
+TEST_F(ScreenGrabberXTest, TheActiveWindowWithAndWithoutItsFrame)
+{
+    QWidget w;
+    w.setWindowTitle(QStringLiteral("active"));
+    w.resize(320, 200);
+    w.move(200, 150);
+    w.show();
+    w.activateWindow();
+    settle(800);
+    const auto client = grabber->activeWindowRect(false);
+    const auto framed = grabber->activeWindowRect(true);
+    ASSERT_TRUE(client && framed);
+    EXPECT_EQ(client->size(), QSize(320, 200));
+    EXPECT_TRUE(framed->contains(*client));
+    EXPECT_GT(framed->height(), client->height()) << "the window manager's title bar";
+    EXPECT_EQ(grabber->grabForegroundWindow(true).size(), framed->intersected(grabber->screenRect()).size());
+}
+
+TEST_F(ScreenGrabberXTest, ThePointerWithItsHotSpot)
+{
+    ov::test::XServerSession::run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("123"),
+                                                               QStringLiteral("77")});
+    settle(200);
+    const auto p = grabber->pointer();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->position, QPoint(123, 77));
+    EXPECT_FALSE(p->image.isNull());
+    EXPECT_TRUE(QRect(QPoint(0, 0), p->image.size()).contains(p->hotSpot));
+}
