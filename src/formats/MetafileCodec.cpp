@@ -636,10 +636,10 @@ QTransform xform(ByteView r, std::int64_t at)
 QFont logFont(int height, int weight, bool italic, bool underline, bool strike, const QString &face)
 {
     QFont font(face.isEmpty() ? QStringLiteral("DejaVu Sans") : face);
-    int px = std::abs(height);
+    std::int64_t px = std::abs(std::int64_t(height));
     if (height > 0)
-        px = std::max(1, px * 4 / 5); // cell height to character height
-    font.setPixelSize(std::clamp(px == 0 ? 16 : px, 1, 10000));
+        px = std::max<std::int64_t>(1, px * 4 / 5); // cell height to character height
+    font.setPixelSize(int(std::clamp<std::int64_t>(px == 0 ? 16 : px, 1, 10000)));
     if (weight > 0)
         font.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
     font.setItalic(italic);
