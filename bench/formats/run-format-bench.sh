@@ -20,16 +20,17 @@ trap 'rm -rf "$work"' EXIT
 ov="$bin/orvisto32"
 
 echo "== 1. desktop 3840x2160 BMP -> PNG"
-hyperfine --warmup 2 --runs 10 --export-json "$work/png.json" \
+hyperfine --warmup 3 --runs 30 --export-json "$work/png.json" \
     -n orvisto32 "$ov --convert --to png --overwrite --out $work/ov $work/desktop.bmp" \
     -n convert "convert $work/desktop.bmp $work/im.png"
 ov_size=$(stat -c %s "$work/ov/desktop.png")
 im_size=$(stat -c %s "$work/im.png")
 python3 - "$work/png.json" "$ov_size" "$im_size" <<'PY'
 import json, sys
-r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
+# Medians: the machine is shared, and a busy neighbour should not decide the figure.
+r = {x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}
 ov, im = r["orvisto32"], r["convert"]
-print(f"time: orvisto32 {ov*1000:.0f} ms, convert {im*1000:.0f} ms, ratio {ov/im:.2f} (target <= 0.50)")
+print(f"time (median): orvisto32 {ov*1000:.0f} ms, convert {im*1000:.0f} ms, ratio {ov/im:.2f} (target <= 0.50)")
 print(f"size: orvisto32 {int(sys.argv[2])} B, convert {int(sys.argv[3])} B, ratio {int(sys.argv[2])/int(sys.argv[3]):.3f} (target <= 1.15)")
 PY
 
@@ -41,8 +42,8 @@ hyperfine --warmup 1 --runs 3 --export-json "$work/batch.json" \
     -n mogrify "mogrify -format png $work/m/*.jpg"
 python3 - "$work/batch.json" <<'PY'
 import json, sys
-r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
-print(f"time: orvisto32 {r['orvisto32']:.2f} s, mogrify {r['mogrify']:.2f} s, ratio {r['orvisto32']/r['mogrify']:.2f} (target <= 0.70)")
+r = {x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}
+print(f"time (median): orvisto32 {r['orvisto32']:.2f} s, mogrify {r['mogrify']:.2f} s, ratio {r['orvisto32']/r['mogrify']:.2f} (target <= 0.70)")
 PY
 
 echo "== 3. JPEG encoding at quality 90"
