@@ -35,7 +35,8 @@ done
 for t in bmp ico gif jpeg png wmf emf ovg; do
     mkdir -p "$fuzz/corpus/$t"
     echo "== fuzz_$t for ${seconds}s"
-    "$fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
+    # Qt keeps font caches until exit; those are not leaks of the readers.
+    ASAN_OPTIONS=detect_leaks=0 "$fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=1024 -malloc_limit_mb=512 -timeout=10 -report_slow_units=2 \
         -artifact_prefix="$fuzz/artifacts/$t-" -print_final_stats=1 \
         "$fuzz/corpus/$t" "$seeds/$t" 2>&1 | grep -E "^(#[0-9]+ *DONE|stat::number_of_executed_units|==|SUMMARY|artifact)" || true
 done

@@ -188,6 +188,10 @@ bool decodeDib(ByteView dib, const DibDecodeOptions &options, DibDecoded *out, Q
     PixelFormat format = pixelFormatForBits(bpp);
     out->bitsPerPixel = bpp;
     if (rle) {
+        // Run-length files can describe large empty areas with a few codes, but not
+        // unlimited ones: beyond 16 million pixels each byte must carry its share.
+        if (width * height > std::max<std::int64_t>(16'000'000, bits.size * 64 * 255))
+            return fail(error, QStringLiteral("the run-length data is too short for %1 x %2 pixels").arg(width).arg(height));
         std::vector<uchar> indices;
         if (!decodeRle(bits, bpp, w, h, &indices, error))
             return false;
@@ -224,18 +228,11 @@ bool decodeDib(ByteView dib, const DibDecodeOptions &options, DibDecoded *out, Q
                 }
             }
         } else if (bpp == 24) {
-            image = QImage(w, h, QImage::Format_RGB888);
+            image = QImage(w, h, QImage::Format_BGR888);
             if (image.isNull())
                 return fail(error, QStringLiteral("not enough memory for the picture"));
-            for (int y = 0; y < h; ++y) {
-                const uchar *s = row(y);
-                uchar *d = image.scanLine(y);
-                for (int x = 0; x < w; ++x, s += 3, d += 3) {
-                    d[0] = s[2];
-                    d[1] = s[1];
-                    d[2] = s[0];
-                }
-            }
+            for (int y = 0; y < h; ++y)
+                std::memcpy(image.scanLine(y), row(y), std::size_t(w) * 3);
         } else {
             const bool fields = compression == kBiBitfields || compression == kBiAlphaBitfields;
             std::uint32_t rm = masks[0], gm = masks[1], bm = masks[2], am = options.keepAlpha ? masks[3] : 0;
@@ -380,10 +377,14 @@ QByteArray encodeDib(const QImage &source, PixelFormat requested, int *bitsOffse
             }
             break;
         case PixelFormat::Bit24:
-            for (int x = 0; x < w; ++x, s += 3, d += 3) {
-                d[0] = s[2];
-                d[1] = s[1];
-                d[2] = s[0];
+            if (image.format() == QImage::Format_BGR888) {
+                std::memcpy(d, s, std::size_t(w) * 3);
+            } else {
+                for (int x = 0; x < w; ++x, s += 3, d += 3) {
+                    d[0] = s[2];
+                    d[1] = s[1];
+                    d[2] = s[0];
+                }
             }
             break;
         case PixelFormat::Device:
@@ -416,6 +417,77 @@ QByteArray encodeBmp(const QImage &image, PixelFormat format)
     put32(out, std::uint32_t(14 + bitsOffset));
     out.append(dib);
     return out;
+}
+
+} // namespace ov::formats
+
+#include <QFile>
+
+namespace ov::formats {
+
+bool readBmpFile(const QString &path, QImage *image, PixelFormat *format, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+    const std::int64_t size = file.size();
+    if (size > kMaxFileBytes)
+        return fail(error, QStringLiteral("%1 is too large to read").arg(path));
+    const QByteArray head = file.read(14 + 124);
+    ByteView h(head);
+    bool plain = h.has(0, 14 + 40) && h.data[0] == 'B' && h.data[1] == 'M';
+    std::int64_t width = 0, height = 0, offBits = 0;
+    int bpp = 0;
+    if (plain) {
+        const std::uint32_t headerSize = h.u32(14);
+        offBits = h.u32(10);
+        width = h.s32(18);
+        height = h.s32(22);
+        bpp = h.u16(28);
+        plain = (headerSize == 40 || headerSize == 108 || headerSize == 124) && h.u32(30) == kBiRgb
+                && (bpp == 24 || bpp == 32) && height != 0 && height > -(std::int64_t(1) << 31)
+                && offBits >= 14 + headerSize;
+    }
+    const bool topDown = height < 0;
+    if (topDown)
+        height = -height;
+    const std::int64_t stride = ((width * bpp + 31) / 32) * 4;
+    plain = plain && sizeAllowed(width, height) && offBits <= size && stride * height <= size - offBits;
+    if (!plain) {
+        file.seek(0);
+        const QByteArray data = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return fail(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        return decodeBmp(data, image, format, error);
+    }
+    QImage out(int(width), int(height), bpp == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32);
+    if (out.isNull())
+        return fail(error, QStringLiteral("not enough memory for the picture"));
+    if (out.bytesPerLine() != stride) {
+        file.seek(0);
+        return decodeBmp(file.readAll(), image, format, error);
+    }
+    if (!file.seek(offBits) || file.read(reinterpret_cast<char *>(out.bits()), stride * height) != stride * height)
+        return fail(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    if (!topDown) {
+        std::vector<uchar> tmp(static_cast<std::size_t>(stride));
+        for (std::int64_t y = 0; y < height / 2; ++y) {
+            uchar *a = out.scanLine(int(y)), *b = out.scanLine(int(height - 1 - y));
+            std::memcpy(tmp.data(), a, std::size_t(stride));
+            std::memcpy(a, b, std::size_t(stride));
+            std::memcpy(b, tmp.data(), std::size_t(stride));
+        }
+    }
+    if (bpp == 32) {
+        for (int y = 0; y < out.height(); ++y) {
+            QRgb *p = reinterpret_cast<QRgb *>(out.scanLine(y));
+            for (int x = 0; x < out.width(); ++x)
+                p[x] |= 0xff000000u; // the fourth byte is not opacity
+        }
+    }
+    *image = out;
+    *format = bpp == 24 ? PixelFormat::Bit24 : PixelFormat::Bit32;
+    return true;
 }
 
 } // namespace ov::formats

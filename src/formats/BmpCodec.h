@@ -45,3 +45,11 @@ bool decodeDib(ByteView dib, const DibDecodeOptions &options, DibDecoded *out, Q
 QByteArray encodeDib(const QImage &image, PixelFormat format, int *bitsOffset = nullptr);
 
 } // namespace ov::formats
+
+namespace ov::formats {
+
+// Reads a BMP file. Plain 24- and 32-bit files are read straight into the picture's rows
+// (no copy of the file in memory); every other kind goes through decodeBmp.
+bool readBmpFile(const QString &path, QImage *image, PixelFormat *format, QString *error);
+
+} // namespace ov::formats

@@ -114,11 +114,6 @@ QString conversionDestination(const QString &sourceFile, const QString &destFold
     return QDir(destFolder).filePath(name + destExt.toLower());
 }
 
-std::unique_ptr<Graphic> readConversionSource(const QByteArray &data, const QString &sourceExt, QString *error)
-{
-    return decodeGraphic(data, sourceExt, error);
-}
-
 Bitmap conversionBitmap(const Graphic &source)
 {
     switch (source.kind()) {
@@ -217,16 +212,10 @@ ConvertResult runConversion(const QString &sourceFile, const QString &sourceExt,
         result.error = QStringLiteral("%1 exists already").arg(destination);
         return result;
     }
-    QByteArray data;
-    if (!readFileBytes(sourceFile, &data, &result.error))
-        return result;
     QString why;
-    std::unique_ptr<Graphic> graphic = readConversionSource(data, sourceExt, &why);
-    if (!graphic) {
-        result.error = QStringLiteral("%1: %2").arg(QFileInfo(sourceFile).fileName(), why);
+    std::unique_ptr<Graphic> graphic = readGraphicAs(sourceFile, sourceExt, &result.error);
+    if (!graphic)
         return result;
-    }
-    data.clear();
     QByteArray encoded;
     bool ok;
     if (throughBitmap)

@@ -56,8 +56,6 @@ ConvertResult ConvertFile(const QString &sourceFile, const QString &destFolder, 
 ConvertResult convertAnyPair(const QString &sourceFile, const QString &sourceExt, const QString &destExt,
                              const QString &destination, bool overwrite);
 
-// Reads a source type the way the matrix reads it.
-std::unique_ptr<Graphic> readConversionSource(const QByteArray &data, const QString &sourceExt, QString *error);
 // The source's picture as the routine towards ".bmp" makes it.
 Bitmap conversionBitmap(const Graphic &source);
 // Encodes towards a destination type with the encoder defaults of the conversion.

@@ -124,16 +124,34 @@ std::unique_ptr<Graphic> decodeGraphic(const QByteArray &data, const QString &ex
     return nullptr;
 }
 
-std::unique_ptr<Graphic> readGraphicFile(const QString &path, QString *error)
+std::unique_ptr<Graphic> readGraphicAs(const QString &path, const QString &extension, QString *error)
 {
-    QByteArray data;
-    if (!readFileBytes(path, &data, error))
-        return nullptr;
+    const QString ext = extension.toLower();
     QString why;
-    auto graphic = decodeGraphic(data, lowerExtension(path), &why);
+    std::unique_ptr<Graphic> graphic;
+    if (ext == QLatin1String(".bmp") || ext == QLatin1String(".ovg") || ext == QLatin1String(".dib")) {
+        QImage image;
+        PixelFormat format;
+        if (readBmpFile(path, &image, &format, &why)) {
+            if (ext == QLatin1String(".ovg"))
+                graphic = std::make_unique<OvgFile>(image, format);
+            else
+                graphic = std::make_unique<Bitmap>(image, format);
+        }
+    } else {
+        QByteArray data;
+        if (!readFileBytes(path, &data, error))
+            return nullptr;
+        graphic = decodeGraphic(data, ext, &why);
+    }
     if (!graphic && error)
         *error = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), why);
     return graphic;
+}
+
+std::unique_ptr<Graphic> readGraphicFile(const QString &path, QString *error)
+{
+    return readGraphicAs(path, lowerExtension(path), error);
 }
 
 namespace {
@@ -147,6 +165,18 @@ Bitmap asBitmap(const Graphic &graphic)
     return Bitmap(graphic.toImage(), PixelFormat::Bit24);
 }
 
+// The BMP writer's settings: pixel format and monochrome, in the order the caller asks.
+void applyBmpSettings(Bitmap &b, const SaveOptions &options)
+{
+    if (options.bmpMonochromeFirst) {
+        b.setMonochrome(options.bmpMonochrome);
+        b.setPixelFormat(options.bmpPixelFormat);
+    } else {
+        b.setPixelFormat(options.bmpPixelFormat);
+        b.setMonochrome(options.bmpMonochrome);
+    }
+}
+
 } // namespace
 
 bool encodeForFormat(const Graphic &graphic, int formatIndex, const SaveOptions &options, QByteArray *out,
@@ -157,13 +187,7 @@ bool encodeForFormat(const Graphic &graphic, int formatIndex, const SaveOptions 
     switch (formatIndex) {
     case FmtBmp: {
         Bitmap b = asBitmap(graphic);
-        if (options.bmpMonochromeFirst) {
-            b.setMonochrome(options.bmpMonochrome);
-            b.setPixelFormat(options.bmpPixelFormat);
-        } else {
-            b.setPixelFormat(options.bmpPixelFormat);
-            b.setMonochrome(options.bmpMonochrome);
-        }
+        applyBmpSettings(b, options);
         *out = encodeBmp(b.image(), b.pixelFormat());
         return true;
     }
@@ -227,14 +251,7 @@ bool writeFileBytes(const QString &path, const QByteArray &data, QString *error)
 bool saveGraphic(Graphic &graphic, const QString &path, int formatIndex, const SaveOptions &options, QString *error)
 {
     if (formatIndex == FmtBmp && graphic.isBitmap()) {
-        auto &b = static_cast<Bitmap &>(graphic);
-        if (options.bmpMonochromeFirst) {
-            b.setMonochrome(options.bmpMonochrome);
-            b.setPixelFormat(options.bmpPixelFormat);
-        } else {
-            b.setPixelFormat(options.bmpPixelFormat);
-            b.setMonochrome(options.bmpMonochrome);
-        }
+        applyBmpSettings(static_cast<Bitmap &>(graphic), options);
     }
     QByteArray data;
     if (!encodeForFormat(graphic, formatIndex, options, &data, error))

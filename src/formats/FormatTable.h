@@ -37,6 +37,8 @@ struct SaveOptions
 // metafile, ".ico" icon). Files above the size bound are refused before they are read.
 std::unique_ptr<Graphic> readGraphicFile(const QString &path, QString *error);
 std::unique_ptr<Graphic> decodeGraphic(const QByteArray &data, const QString &extension, QString *error);
+// Like readGraphicFile with the type given; plain bitmaps are read without a copy of the file.
+std::unique_ptr<Graphic> readGraphicAs(const QString &path, const QString &extension, QString *error);
 bool readFileBytes(const QString &path, QByteArray *data, QString *error);
 
 // Encodes a picture for a format index with the save writers' rules. The BMP, OVG and TIFF

@@ -122,14 +122,18 @@ bool decodeGif(const QByteArray &data, QImage *image, bool *interlaced, QString 
     // LZW yields at most about 2730 pixels per byte; more than that is a lie of the header.
     if (fw * fh > std::int64_t(data.size()) * 2731 + 65536)
         return fail(error, QStringLiteral("invalid GIF data: the picture size %1 x %2 does not fit the file").arg(fw).arg(fh));
-    std::int64_t sw = gif->SWidth, sh = gif->SHeight;
-    if (sw <= 0 || sh <= 0 || !sizeAllowed(sw, sh) || sw * sh > std::int64_t(data.size()) * 2731 + 65536) {
-        sw = desc.Left + fw;
-        sh = desc.Top + fh;
-        if (!sizeAllowed(sw, sh)) {
-            sw = fw;
-            sh = fh;
-        }
+    // The logical screen, or the frame's extent when the screen is missing or absurd; a frame
+    // placed far outside any believable screen is shown on its own.
+    const std::int64_t pixelBudget = std::int64_t(data.size()) * 2731 + 65536;
+    std::int64_t sw = gif->SWidth, sh = gif->SHeight, left = desc.Left, top = desc.Top;
+    if (sw <= 0 || sh <= 0 || !sizeAllowed(sw, sh) || sw * sh > pixelBudget) {
+        sw = left + fw;
+        sh = top + fh;
+    }
+    if (!sizeAllowed(sw, sh) || sw * sh > pixelBudget) {
+        sw = fw;
+        sh = fh;
+        left = top = 0;
     }
     const ColorMapObject *map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
     QList<QRgb> table;
@@ -153,11 +157,11 @@ bool decodeGif(const QByteArray &data, QImage *image, bool *interlaced, QString 
     auto readRow = [&](int row) {
         if (DGifGetLine(gif, line.data(), int(fw)) == GIF_ERROR)
             return false;
-        const std::int64_t y = desc.Top + row;
+        const std::int64_t y = top + row;
         if (y < sh) {
             uchar *d = out.scanLine(int(y));
-            for (std::int64_t x = 0; x < fw && desc.Left + x < sw; ++x)
-                d[desc.Left + x] = line[std::size_t(x)];
+            for (std::int64_t x = 0; x < fw && left + x < sw; ++x)
+                d[left + x] = line[std::size_t(x)];
         }
         return true;
     };

@@ -92,6 +92,21 @@ bool decodeJpeg(const QByteArray &data, int scaleDenominator, QImage *image, boo
             *error = message;
         return false;
     }
+    {
+        // Every 8 x 8 block of the first component costs at least one bit in a Huffman-coded
+        // file; a header claiming far more blocks than the file has bits is refused before
+        // the decoder allocates for it. Arithmetic coding gets a much wider margin.
+        const double pixels = double(cinfo.image_width) * cinfo.image_height;
+        const double perByte = cinfo.arith_code ? 65536.0 : 1024.0;
+        if (pixels > perByte * double(data.size()) + 4e6) {
+            message = QStringLiteral("invalid JPEG data: the picture size %1 x %2 does not fit the file")
+                          .arg(cinfo.image_width).arg(cinfo.image_height);
+            jpeg_destroy_decompress(&cinfo);
+            if (error)
+                *error = message;
+            return false;
+        }
+    }
     cinfo.scale_num = 1;
     cinfo.scale_denom = static_cast<unsigned>(scaleDenominator == 2 || scaleDenominator == 4 || scaleDenominator == 8 ? scaleDenominator : 1);
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
@@ -149,16 +164,31 @@ bool encodeJpeg(const QImage &source, const JpegEncodeOptions &options, QByteArr
     installErrorManager(&err);
     cinfo.err = &err.pub;
     unsigned char *buffer = nullptr;
+    unsigned char *volatile firstBuffer = nullptr; // read after a jump back
     unsigned long size = 0;
-    JSAMPROW rowPtr[1];
+    JSAMPROW rows[16];
     if (setjmp(err.jump)) {
         jpeg_destroy_compress(&cinfo);
-        std::free(buffer);
+        if (buffer != firstBuffer)
+            std::free(buffer);
+        std::free(firstBuffer);
         if (error)
             *error = QStringLiteral("JPEG encoding failed: %1").arg(QString::fromLatin1(err.message));
         return false;
     }
     jpeg_create_compress(&cinfo);
+    // One buffer large enough for any picture at this quality; pages the encoder does not
+    // write are never touched. The library grows it should a picture need more.
+    size = static_cast<unsigned long>(std::size_t(image.width()) * std::size_t(image.height()) * 3 + 65536);
+    buffer = static_cast<unsigned char *>(std::malloc(size));
+    if (!buffer) {
+        jpeg_destroy_compress(&cinfo);
+        if (error)
+            *error = QStringLiteral("not enough memory for the JPEG encoder");
+        return false;
+    }
+    firstBuffer = buffer;
+    unsigned char *const ownBuffer = buffer;
     jpeg_mem_dest(&cinfo, &buffer, &size);
     cinfo.image_width = JDIMENSION(image.width());
     cinfo.image_height = JDIMENSION(image.height());
@@ -168,17 +198,23 @@ bool encodeJpeg(const QImage &source, const JpegEncodeOptions &options, QByteArr
     if (options.grey)
         jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
     jpeg_set_quality(&cinfo, options.quality, TRUE);
-    cinfo.dct_method = JDCT_ISLOW;
+    // The fast integer DCT, as libjpeg-turbo's own TurboJPEG interface uses for compression:
+    // at quality 90 its difference to the slow one is far below what the quantisation loses.
+    cinfo.dct_method = options.quality <= 95 ? JDCT_IFAST : JDCT_ISLOW;
     cinfo.optimize_coding = FALSE;
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        rowPtr[0] = const_cast<uchar *>(image.constScanLine(int(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, rowPtr, 1);
+        JDIMENSION n = 0;
+        for (; n < 16 && cinfo.next_scanline + n < cinfo.image_height; ++n)
+            rows[n] = const_cast<uchar *>(image.constScanLine(int(cinfo.next_scanline + n)));
+        jpeg_write_scanlines(&cinfo, rows, n);
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     *outData = QByteArray(reinterpret_cast<const char *>(buffer), qsizetype(size));
     std::free(buffer);
+    if (buffer != ownBuffer)
+        std::free(ownBuffer);
     return true;
 }
 

@@ -20,7 +20,7 @@ constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr std::uint32_t kEmfSignature = 0x464D4520; // " EMF"
 constexpr std::uint32_t kSrcCopy = 0x00CC0020;
 // A played metafile is a raster picture of at most this many pixels.
-constexpr std::int64_t kMaxPlayedPixels = 50'000'000;
+constexpr std::int64_t kMaxPlayedPixels = 25'000'000;
 // Bitmap records may decode at most this many pixels in total.
 constexpr std::int64_t kMaxRecordPixels = 2 * kMaxPixels;
 
@@ -316,6 +316,17 @@ bool inspectMetafile(const QByteArray &data, MetafileInfo *info, QString *error)
 }
 
 namespace {
+
+// Coordinates from the file, kept where rectangle arithmetic cannot overflow.
+int coord(std::int64_t v)
+{
+    return int(std::clamp<std::int64_t>(v, -(1 << 24), 1 << 24));
+}
+
+QRect safeRect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h)
+{
+    return QRect(coord(x), coord(y), coord(w), coord(h));
+}
 
 QColor colorRef(std::uint32_t c)
 {
@@ -625,10 +636,10 @@ QTransform xform(ByteView r, std::int64_t at)
 QFont logFont(int height, int weight, bool italic, bool underline, bool strike, const QString &face)
 {
     QFont font(face.isEmpty() ? QStringLiteral("DejaVu Sans") : face);
-    int px = std::abs(height);
+    std::int64_t px = std::abs(std::int64_t(height));
     if (height > 0)
-        px = std::max(1, px * 4 / 5); // cell height to character height
-    font.setPixelSize(std::clamp(px == 0 ? 16 : px, 1, 10000));
+        px = std::max<std::int64_t>(1, px * 4 / 5); // cell height to character height
+    font.setPixelSize(int(std::clamp<std::int64_t>(px == 0 ? 16 : px, 1, 10000)));
     if (weight > 0)
         font.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
     font.setItalic(italic);
@@ -819,7 +830,11 @@ bool playEmf(ByteView f, Player &pl, QString *error)
                     if (r.has(48, std::int64_t(n) * 16)) {
                         QRegion region;
                         for (std::uint32_t i = 0; i < n && i < 10000; ++i)
-                            region += rectL(r, 48 + 16 * std::int64_t(i)).toRect();
+                            {
+                            const std::int64_t o = 48 + 16 * std::int64_t(i);
+                            region += QRect(QPoint(coord(r.s32(o)), coord(r.s32(o + 4))),
+                                            QPoint(coord(r.s32(o + 8)), coord(r.s32(o + 12))));
+                        }
                         const QTransform t = pl.m_painter.transform();
                         pl.m_painter.setTransform(pl.m_device);
                         pl.m_painter.setClipRegion(region, mode == 1 ? Qt::IntersectClip : Qt::ReplaceClip);
@@ -849,9 +864,9 @@ bool playEmf(ByteView f, Player &pl, QString *error)
             const QRectF dest(r.s32(24), r.s32(28), r.s32(32), r.s32(36));
             const std::uint32_t rop = r.u32(40);
             const std::uint32_t offBmi = r.u32(84), cbBmi = r.u32(88), offBits = r.u32(92), cbBits = r.u32(96);
-            QRect src(r.s32(44), r.s32(48), int(dest.width()), int(dest.height()));
+            QRect src = safeRect(r.s32(44), r.s32(48), r.s32(32), r.s32(36));
             if (type == 77 && need(108))
-                src.setSize(QSize(r.s32(100), r.s32(104)));
+                src.setSize(QSize(coord(r.s32(100)), coord(r.s32(104))));
             if (cbBmi == 0) {
                 pl.patternFill(dest, rop);
             } else if (r.has(offBmi, cbBmi) && r.has(offBits, cbBits)) {
@@ -864,7 +879,7 @@ bool playEmf(ByteView f, Player &pl, QString *error)
                 break;
             const std::uint32_t offBmi = r.u32(48), cbBmi = r.u32(52), offBits = r.u32(56), cbBits = r.u32(60);
             const QRectF dest(r.s32(24), r.s32(28), r.s32(72), r.s32(76));
-            const QRect src(r.s32(32), r.s32(36), r.s32(40), r.s32(44));
+            const QRect src = safeRect(r.s32(32), r.s32(36), r.s32(40), r.s32(44));
             if (r.has(offBmi, cbBmi) && r.has(offBits, cbBits))
                 pl.bitmap(ByteView(r.data + offBmi, cbBmi), ByteView(r.data + offBits, cbBits), dest, src, r.u32(68));
             break;
@@ -873,7 +888,7 @@ bool playEmf(ByteView f, Player &pl, QString *error)
             if (!need(76))
                 break;
             const QRectF dest(r.s32(24), r.s32(28), r.s32(40), r.s32(44));
-            const QRect src(r.s32(32), r.s32(36), r.s32(40), r.s32(44));
+            const QRect src = safeRect(r.s32(32), r.s32(36), r.s32(40), r.s32(44));
             const std::uint32_t offBmi = r.u32(48), cbBmi = r.u32(52), offBits = r.u32(56), cbBits = r.u32(60);
             if (r.has(offBmi, cbBmi) && r.has(offBits, cbBits))
                 pl.bitmap(ByteView(r.data + offBmi, cbBmi), ByteView(r.data + offBits, cbBits), dest, src, kSrcCopy);

@@ -251,7 +251,7 @@ QImage::Format storageFormat(PixelFormat format)
     case PixelFormat::Bit8: return QImage::Format_Indexed8;
     case PixelFormat::Bit15: return QImage::Format_RGB555;
     case PixelFormat::Bit16: return QImage::Format_RGB16;
-    case PixelFormat::Bit24: return QImage::Format_RGB888;
+    case PixelFormat::Bit24: return QImage::Format_BGR888; // the byte order of BMP rows
     case PixelFormat::Device:
     case PixelFormat::Bit32: return QImage::Format_RGB32;
     }
@@ -308,7 +308,8 @@ QImage convertToPixelFormat(const QImage &source, PixelFormat format)
         return quantizeToPalette(source, palette, Dithering::Nearest);
     }
     const QImage::Format target = storageFormat(format);
-    if (source.format() == target)
+    if (source.format() == target
+        || (format == PixelFormat::Bit24 && source.format() == QImage::Format_RGB888))
         return source;
     QImage flat = source.hasAlphaChannel() ? flattenToRgb32(source) : source;
     return flat.convertToFormat(target);

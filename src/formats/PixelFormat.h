@@ -34,7 +34,7 @@ QImage quantizeToPalette(const QImage &source, const QList<QRgb> &palette, Dithe
 //   8 bits   nearest of the fixed halftone palette
 //   15/16    5-5-5 / 5-6-5 truncation; 24 and 32 (and device) full colour.
 // Palette pictures are Indexed8 images whose colour table has 2, 16 or 256 entries;
-// full-colour pictures never carry alpha (RGB32, RGB888, RGB555, RGB16).
+// full-colour pictures never carry alpha (RGB32, BGR888 or RGB888, RGB555, RGB16).
 // A picture already at a palette depth keeps its own palette when it fits that depth.
 QImage convertToPixelFormat(const QImage &source, PixelFormat format);
 

@@ -6,8 +6,9 @@
 
 namespace ov::formats {
 
-// Compression chosen by measuring screenshots (bench/formats): zlib level 2 with the "Up"
-// and "Paeth" filters and adaptive filter choice; see PngCodec.cpp.
+// Compression chosen by measuring desktop captures (bench/formats): zlib level 1; no row
+// filter for screen-like pictures, the "Sub" filter for photo-like ones. Pictures of 1.5
+// million pixels and more are compressed in bands on several cores.
 struct PngEncodeOptions
 {
     int level = -1;   // -1: the measured default

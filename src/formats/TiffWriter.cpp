@@ -51,7 +51,9 @@ QByteArray encodeTiff(const QImage &source, PixelFormat requested)
         format = PixelFormat::Bit24;
     if (format == PixelFormat::Bit4 && source.width() < 4)
         format = PixelFormat::Bit8;
-    const QImage image = convertToPixelFormat(source, format);
+    QImage image = convertToPixelFormat(source, format);
+    if (format == PixelFormat::Bit24)
+        image = image.convertToFormat(QImage::Format_RGB888); // red, green, blue per pixel
     const std::uint32_t h = std::uint32_t(image.height());
     std::uint32_t w = std::uint32_t(image.width());
 
@@ -148,7 +150,6 @@ QByteArray encodeTiff(const QImage &source, PixelFormat requested)
         return out;
     }
 
-    // RGB: the picture is RGB888, which is already red, green, blue per pixel.
     const std::uint32_t xres = std::uint32_t(out.size());
     putRational(out);
     const std::uint32_t yres = std::uint32_t(out.size());

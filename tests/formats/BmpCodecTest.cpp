@@ -252,3 +252,46 @@ TEST(BmpCodec, FilesWeWriteAreReadByImageMagickWithTheSamePixels)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BmpCodec, FileReaderGivesTheSamePictureAsTheByteReader)
+{
+    QTemporaryDir dir;
+    const QImage picture = colourfulImage(31, 17);
+    for (PixelFormat f : {PixelFormat::Bit24, PixelFormat::Bit32, PixelFormat::Bit8}) {
+        for (bool topDown : {false, true}) {
+            QByteArray file = encodeBmp(picture, f);
+            if (topDown) {
+                // Same rows in top-down order with a negative height.
+                ByteView v(file);
+                const std::uint32_t off = v.u32(10);
+                const int stride = int((file.size() - off) / 17);
+                QByteArray flipped = file.left(off);
+                for (int y = 16; y >= 0; --y)
+                    flipped += file.mid(off + y * stride, stride);
+                set32(flipped, 22, std::uint32_t(-17));
+                file = flipped;
+            }
+            const QString path = dir.filePath("f.bmp");
+            ASSERT_TRUE(writeAll(path, file));
+            QImage fromBytes, fromFile;
+            PixelFormat a, b;
+            QString error;
+            ASSERT_TRUE(decodeBmp(file, &fromBytes, &a, &error)) << error.toStdString();
+            ASSERT_TRUE(readBmpFile(path, &fromFile, &b, &error)) << error.toStdString();
+            EXPECT_EQ(a, b);
+            EXPECT_EQ(rgbBytes(fromFile), rgbBytes(fromBytes)) << int(f) << topDown;
+            EXPECT_EQ(rgbBytes(fromFile), rgbBytes(convertToPixelFormat(picture, f)));
+        }
+    }
+    // A file cut short fails with a message instead of reading past its end.
+    ASSERT_TRUE(writeAll(dir.filePath("cut.bmp"), encodeBmp(picture, PixelFormat::Bit24).left(300)));
+    QImage image;
+    PixelFormat format;
+    QString error;
+    EXPECT_FALSE(readBmpFile(dir.filePath("cut.bmp"), &image, &format, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 #include "formats/MetafileCodec.h"
 #include "formats/PngCodec.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 
@@ -140,6 +141,27 @@ TEST(HostileInput, AbsurdSizesAndCountsAreRefusedQuickly)
     EXPECT_FALSE(renderMetafile(wmf, &image, &error));
 
     EXPECT_LT(timer.elapsed(), 5000);
+}
+
+} // namespace
+
+namespace {
+
+// Inputs the fuzzers found: small files whose headers ask for hundreds of megabytes.
+TEST(HostileInput, FuzzerFindingsFailFastWithoutHugeAllocations)
+{
+    const QDir dir(QString::fromLocal8Bit(qgetenv("ORVISTO_TEST_DATA")) + "/formats/hostile");
+    const QStringList files = dir.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &name : files) {
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        auto graphic = decodeGraphic(readAll(dir.filePath(name)), lowerExtension(name), &error);
+        EXPECT_EQ(graphic, nullptr) << name.toStdString();
+        EXPECT_FALSE(error.isEmpty()) << name.toStdString();
+        EXPECT_LT(timer.elapsed(), 1000) << name.toStdString();
+    }
 }
 
 } // namespace

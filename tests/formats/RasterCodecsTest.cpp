@@ -287,3 +287,33 @@ TEST(IcoCodec, TransparentColourAndIconsFromIcotool)
 }
 
 } // namespace
+
+namespace {
+
+// Pictures of 1.5 million pixels and more are compressed in bands on several threads.
+TEST(PngCodec, LargePicturesCompressedInBandsAreValidAndExact)
+{
+    OV_REQUIRE_TOOL("pngcheck");
+    QTemporaryDir dir;
+    QImage screen(1920, 1080, QImage::Format_RGB32);
+    screen.fill(qRgb(240, 240, 240));
+    for (int y = 100; y < 900; y += 37)
+        for (int x = 50; x < 1800; ++x)
+            screen.setPixel(x, y, qRgb(x & 255, 20, 200));
+    const QImage photo = colourfulImage(1700, 1000);
+    for (const QImage &picture : {screen, photo, photo.convertToFormat(QImage::Format_BGR888),
+                                  photo.convertToFormat(QImage::Format_RGB888)}) {
+        QByteArray data;
+        QString error;
+        ASSERT_TRUE(encodePng(picture, &data, &error)) << error.toStdString();
+        const QString path = dir.filePath("big.png");
+        ASSERT_TRUE(writeAll(path, data));
+        QByteArray out;
+        EXPECT_EQ(runTool("pngcheck", {path}, &out), 0) << out.toStdString();
+        QImage back;
+        ASSERT_TRUE(decodePng(data, &back, &error)) << error.toStdString();
+        EXPECT_EQ(rgbBytes(back), rgbBytes(picture));
+    }
+}
+
+} // namespace
