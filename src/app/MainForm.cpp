@@ -784,15 +784,17 @@ void TMainForm::buildTray()
         m_capture->ScanClick(false);
         m_options.ScanTool = tool;
     });
-    for (const auto &[name, caption] : {std::pair{"ScanTxt2MenuItem", "Scannen nach Text..."},
-                                        std::pair{"ScanFile2MenuItem", "Scannen Date&ien..."},
-                                        std::pair{"ScanTwain2MenuItem", "Scannen &Twainquelle..."},
-                                        std::pair{"AviVdo2MenuItem", "Scannen &Avi-Sequenz..."},
-                                        std::pair{"WE3MenuItem", "Scannen &Windowselemente"},
-                                        std::pair{"Coord2MenuItem", "Scannen K&oordinaten..."}}) {
-        QAction *a = addNamedAction(t, name, QString::fromUtf8(caption));
-        a->setEnabled(false); // their windows come later
-    }
+    // Entries whose windows come later are shown disabled.
+    auto later = [t](const char *name, const char *caption) {
+        addNamedAction(t, name, QString::fromUtf8(caption))->setEnabled(false);
+    };
+    later("ScanTxt2MenuItem", "Scannen nach Text...");
+    later("ScanFile2MenuItem", "Scannen Date&ien...");
+    QAction *twainScan = addNamedAction(t, "ScanTwain2MenuItem", QStringLiteral("Scannen &Twainquelle..."));
+    connect(twainScan, &QAction::triggered, this, [this] { m_capture->ScanTwainMenuItemClick(); });
+    later("AviVdo2MenuItem", "Scannen &Avi-Sequenz...");
+    later("WE3MenuItem", "Scannen &Windowselemente");
+    later("Coord2MenuItem", "Scannen K&oordinaten...");
     QAction *desk = addNamedAction(t, "Desk2MenuItem", QStringLiteral("Scannen Desktop"));
     connect(desk, &QAction::triggered, this, [this] { m_capture->DeskMenuItemClick(true); });
     t->addSeparator();
