@@ -110,7 +110,8 @@ TEST(HostileInput, AbsurdSizesAndCountsAreRefusedQuickly)
     EXPECT_FALSE(decodeIco(ico, &image, &error));
 
     // GIF whose screen and frame claim 65535 x 65535 in a 40-byte file.
-    QByteArray gif("GIF89a\xff\xff\xff\xff\0\0\0,\0\0\0\0\xff\xff\xff\xff\0\x08\x02\x4c\x01\0;", 31);
+    static const char gifBytes[] = "GIF89a\xff\xff\xff\xff\0\0\0,\0\0\0\0\xff\xff\xff\xff\0\x08\x02\x4c\x01\0;";
+    QByteArray gif(gifBytes, sizeof gifBytes - 1);
     bool interlaced;
     EXPECT_FALSE(decodeGif(gif, &image, &interlaced, &error));
 
