@@ -33,7 +33,7 @@ quint32 DesktopWindows::atom(const char *name)
 {
     xcb_intern_atom_reply_t *r =
         xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const quint32 a = r ? r->atom : XCB_ATOM_NONE;
+    const quint32 a = r ? r->atom : static_cast<quint32>(XCB_ATOM_NONE);
     std::free(r);
     return a;
 }

@@ -239,7 +239,7 @@ private:
     {
         Reply<xcb_intern_atom_reply_t> r(
             xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-        return r ? r->atom : XCB_ATOM_NONE;
+        return r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     }
 
     xcb_window_t topLevelAncestor(xcb_window_t w)

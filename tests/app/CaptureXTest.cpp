@@ -1,5 +1,6 @@
 // Captures of the real program under a private X server: the command line and the capture
 // road of the window (capture, automatic file, clipboard, show again).
+#include "ScreenPattern.h"
 #include "XServerSession.h"
 
 #include <QApplication>
@@ -34,33 +35,14 @@ void settle(int ms)
 }
 
 // A known picture over the whole screen, below the program's windows.
-class Backdrop : public QWidget
+struct Backdrop : ov::test::PatternWindow
 {
-public:
-    Backdrop()
-    {
-        setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnBottomHint);
-        setGeometry(0, 0, 1280, 1024);
-        picture = QImage(1280, 1024, QImage::Format_RGB32);
-        for (int y = 0; y < 1024; ++y)
-            for (int x = 0; x < 1280; ++x)
-                picture.setPixel(x, y, qRgb((x * 3) & 0xff, (y * 5) & 0xff, ((x ^ y) * 7) & 0xff));
-    }
-    QImage picture;
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).drawImage(0, 0, picture); }
+    Backdrop() : PatternWindow(ov::test::screenPattern(QSize(1280, 1024)), Layer::Bottom) {}
 };
 
 int differing(const QImage &a, const QImage &b)
 {
-    if (a.size() != b.size())
-        return -1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            n += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
-    return n;
+    return ov::test::differingPixels(a, b);
 }
 
 class CaptureXTest : public ::testing::Test
@@ -114,11 +96,11 @@ TEST_F(CaptureXTest, TheCommandLineWritesExactlyTheScreen)
 {
     const QString rectFile = home.filePath(QStringLiteral("out/rect.png"));
     ASSERT_EQ(run({"--capture", "rect:10,20,300,200", "--out", rectFile}), 0);
-    EXPECT_EQ(differing(QImage(rectFile), backdrop.picture.copy(10, 20, 300, 200)), 0);
+    EXPECT_EQ(differing(QImage(rectFile), backdrop.picture().copy(10, 20, 300, 200)), 0);
 
     const QString deskFile = home.filePath(QStringLiteral("out/desk.bmp"));
     ASSERT_EQ(run({"--capture", "desktop", "--out", deskFile}), 0);
-    EXPECT_EQ(differing(QImage(deskFile), backdrop.picture), 0);
+    EXPECT_EQ(differing(QImage(deskFile), backdrop.picture()), 0);
 
     // Past the screen's edge: clipped.
     const QString edgeFile = home.filePath(QStringLiteral("out/edge.png"));
@@ -157,7 +139,7 @@ TEST_F(CaptureXTest, TheCaptureRoadWritesTheAutomaticFileAndComesBack)
         settle(100);
     ASSERT_TRUE(QFile::exists(file)) << "the numbered automatic file";
     settle(500);
-    EXPECT_EQ(differing(QImage(file), backdrop.picture), 0) << "exactly the screen, without the program";
+    EXPECT_EQ(differing(QImage(file), backdrop.picture()), 0) << "exactly the screen, without the program";
 
     QByteArray visible;
     XServerSession::run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--class", "^TMainForm$"}, &visible);
@@ -205,7 +187,7 @@ TEST_F(CaptureXTest, HotkeysCaptureSwitchAndRunTimeScan)
     XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+e"});
     ASSERT_TRUE(waitFor([&] { return pngsIn(out).size() == 1; }, 8000));
     settle(300);
-    EXPECT_EQ(differing(QImage(out + QStringLiteral("/hk1.png")), backdrop.picture), 0);
+    EXPECT_EQ(differing(QImage(out + QStringLiteral("/hk1.png")), backdrop.picture()), 0);
     XServerSession::run(QStringLiteral("xdotool"), {"key", "Num_Lock"});
     XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+e"});
     EXPECT_TRUE(waitFor([&] { return pngsIn(out).size() == 2; }, 8000)) << "NumLock on";

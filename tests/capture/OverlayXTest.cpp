@@ -4,6 +4,7 @@
 
 #include "platform/ScreenGrabber.h"
 
+#include "ScreenPattern.h"
 #include "XServerSession.h"
 
 #include <QApplication>
@@ -18,21 +19,7 @@ using ov::test::XServerSession;
 
 namespace {
 
-class PatternWindow : public QWidget
-{
-public:
-    explicit PatternWindow(const QImage &pattern) : m_pattern(pattern)
-    {
-        setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-        setGeometry(QRect(QPoint(0, 0), pattern.size()));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).drawImage(0, 0, m_pattern); }
-
-private:
-    QImage m_pattern;
-};
+using ov::test::PatternWindow;
 
 void settle(int ms)
 {
@@ -65,11 +52,8 @@ protected:
     {
         grabber = ov::platform::createScreenGrabber();
         ASSERT_TRUE(grabber);
-        pattern = QImage(grabber->screenRect().size(), QImage::Format_RGB32);
-        for (int y = 0; y < pattern.height(); ++y)
-            for (int x = 0; x < pattern.width(); ++x)
-                pattern.setPixel(x, y, qRgb(x & 0xff, y & 0xff, ((x >> 8) * 40 + (y >> 8) * 70) & 0xff));
-        window = std::make_unique<PatternWindow>(pattern);
+        pattern = ov::test::screenPattern(grabber->screenRect().size());
+        window = std::make_unique<PatternWindow>(pattern, PatternWindow::Layer::Normal);
         window->show();
         settle(500);
         capture = std::make_unique<RegionCapture>(*grabber);

@@ -1,5 +1,6 @@
 #include "platform/ScreenGrabber.h"
 
+#include "ScreenPattern.h"
 #include "XServerSession.h"
 
 #include <QApplication>
@@ -14,55 +15,12 @@ using namespace ov::platform;
 
 namespace {
 
-// A window without decoration over the whole screen that shows a known picture.
-class PatternWindow : public QWidget
-{
-public:
-    explicit PatternWindow(const QImage &pattern) : m_pattern(pattern)
-    {
-        setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
-        setGeometry(QRect(QPoint(0, 0), pattern.size()));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.drawImage(0, 0, m_pattern);
-    }
-
-private:
-    QImage m_pattern;
-};
-
-QImage makePattern(const QSize &size)
-{
-    QImage img(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            line[x] = qRgb(x & 0xff, y & 0xff, (x * 7 + y * 13) & 0xff);
-    }
-    return img;
-}
+using ov::test::differingPixels;
+using ov::test::PatternWindow;
 
 void settle(int ms)
 {
-    QDeadlineTimer t(ms);
-    while (!t.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-// Compares RGB only: the fourth byte of a screen picture carries no meaning.
-int differingPixels(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return -1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            n += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
-    return n;
+    ov::test::settleEvents(ms);
 }
 
 class ScreenGrabberXTest : public ::testing::Test
@@ -72,8 +30,8 @@ protected:
     {
         grabber = createScreenGrabber().release();
         ASSERT_NE(grabber, nullptr);
-        pattern = new QImage(makePattern(grabber->screenRect().size()));
-        window = new PatternWindow(*pattern);
+        pattern = new QImage(ov::test::screenPattern(grabber->screenRect().size()));
+        window = new PatternWindow(*pattern, PatternWindow::Layer::Top);
         window->show();
         settle(700);
     }
