@@ -254,12 +254,8 @@ TEST_F(FileCommandsTest, AScannerPageBecomesATemporaryBitmapAndAFailureKeepsTheP
 {
     if (QStandardPaths::findExecutable(QStringLiteral("scanimage")).isEmpty())
         GTEST_SKIP() << "scanimage is not installed";
-    QTemporaryDir conf;
-    QFile dll(conf.filePath(QStringLiteral("dll.conf")));
-    ASSERT_TRUE(dll.open(QIODevice::WriteOnly));
-    dll.write("test\n");
-    dll.close();
-    ov::test::ScopedEnv env("SANE_CONFIG_DIR", conf.path());
+    ov::test::SaneTestBackend backend;
+    ASSERT_TRUE(backend.ready());
 
     CaptureCommands::Services s;
     s.options = &options;
@@ -273,9 +269,7 @@ TEST_F(FileCommandsTest, AScannerPageBecomesATemporaryBitmapAndAFailureKeepsTheP
     const QImage scanned = document.image();
 
     // No scanner at all: a message, and the picture stays.
-    QFile none(conf.filePath(QStringLiteral("dll.conf")));
-    ASSERT_TRUE(none.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    none.close();
+    backend.switchOff();
     const size_t before = dialogs.boxes.size();
     capture.ScanTwainMenuItemClick();
     EXPECT_EQ(dialogs.boxes.size(), before + 1);

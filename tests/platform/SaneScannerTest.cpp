@@ -34,13 +34,8 @@ TEST(SaneScanner, TheTestBackendDeliversAPage)
     SaneScanner sane;
     if (!sane.available())
         GTEST_SKIP() << "scanimage is not installed";
-    // SANE's test backend, switched on in a private configuration.
-    QTemporaryDir conf;
-    QFile dll(conf.filePath(QStringLiteral("dll.conf")));
-    ASSERT_TRUE(dll.open(QIODevice::WriteOnly));
-    dll.write("test\n");
-    dll.close();
-    ov::test::ScopedEnv env("SANE_CONFIG_DIR", conf.path());
+    ov::test::SaneTestBackend backend;
+    ASSERT_TRUE(backend.ready());
     QString error;
     const QStringList devices = sane.devices(&error);
     ASSERT_FALSE(devices.isEmpty()) << error.toStdString();

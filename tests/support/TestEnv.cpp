@@ -1,5 +1,7 @@
 #include "TestEnv.h"
 
+#include <QFile>
+
 #include <cstdlib>
 
 namespace ov::test {
@@ -22,6 +24,18 @@ ScopedEnv::~ScopedEnv()
 IsolatedRegistry::IsolatedRegistry()
     : m_env(std::make_unique<ScopedEnv>("ORVISTO_REGISTRY_DIR", m_dir.path()))
 {
+}
+
+SaneTestBackend::SaneTestBackend() : m_env(std::make_unique<ScopedEnv>("SANE_CONFIG_DIR", m_dir.path()))
+{
+    QFile dll(m_dir.filePath(QStringLiteral("dll.conf")));
+    m_ready = dll.open(QIODevice::WriteOnly) && dll.write("test\n") == 5;
+}
+
+void SaneTestBackend::switchOff()
+{
+    QFile dll(m_dir.filePath(QStringLiteral("dll.conf")));
+    dll.open(QIODevice::WriteOnly | QIODevice::Truncate);
 }
 
 QString testDataDir()

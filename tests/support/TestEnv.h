@@ -35,6 +35,21 @@ private:
     std::unique_ptr<ScopedEnv> m_env;
 };
 
+// SANE's test backend switched on in a private configuration (SANE_CONFIG_DIR) for the
+// life of the object; switchOff() leaves SANE without any backend.
+class SaneTestBackend
+{
+public:
+    SaneTestBackend();
+    bool ready() const { return m_ready; }
+    void switchOff();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<ScopedEnv> m_env;
+    bool m_ready = false;
+};
+
 // Folder with the test pictures and other fixtures of the source tree.
 QString testDataDir();
 
