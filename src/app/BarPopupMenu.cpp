@@ -2,6 +2,7 @@
 
 #include <QLinearGradient>
 #include <QPaintEvent>
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace ov::app {
@@ -27,8 +28,16 @@ void TBarPopupMenu::paintEvent(QPaintEvent *event)
     g.setColorAt(1, kBarColour);
     p.fillRect(bar, g);
     QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(16);
     f.setBold(true);
+    // The caption fits the bar: a short menu writes it smaller rather than cutting it.
+    const int room = height() - 24;
+    int size = 16;
+    for (; size > 9; --size) {
+        f.setPixelSize(size);
+        if (QFontMetrics(f).horizontalAdvance(m_caption) <= room)
+            break;
+    }
+    f.setPixelSize(size);
     p.setFont(f);
     p.setPen(Qt::white);
     p.translate(bar.left() + 3, bar.bottom() - 20);

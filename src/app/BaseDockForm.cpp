@@ -19,6 +19,8 @@ void TBaseDockForm::applyFloatingFlags(bool floating)
         return;
     const bool wasVisible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (m_undockSize.isValid())
+        resize(m_undockSize);
     if (wasVisible)
         show();
 }

@@ -20,12 +20,16 @@ public:
     const QString &ClassName() const { return m_className; }
     i18n::WindowTranslator &Language() { return m_language; }
     void TranslateNow() { m_language.ApplyCurrentLanguage(); }
+    // The size it takes when it leaves a dock panel.
+    QSize undockSize() const { return m_undockSize.isValid() ? m_undockSize : size(); }
+    void setUndockSize(const QSize &size) { m_undockSize = size; }
 
 private:
     void applyFloatingFlags(bool floating);
 
     QString m_className;
     i18n::WindowTranslator m_language;
+    QSize m_undockSize;
 };
 
 } // namespace ov::app

@@ -17,6 +17,13 @@
 #include "StatusBar.h"
 #include "TrayAnimation.h"
 #include "WindowPlacement.h"
+#include "BaseDockForm.h"
+#include "ControlBar.h"
+#include "DockPanels.h"
+#include "IdleCommands.h"
+#include "Palette.h"
+#include "PaletteButtons.h"
+#include "Workspace.h"
 
 #include "FileCommands.h"
 
@@ -76,7 +83,6 @@ namespace {
 
 const char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const char kRunOnceKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
-const char kPicEditKey[] = "Software\\Velantic\\Orvisto\\5.0\\GUI\\PicEditPal";
 const char kTitle[] = "Orvisto 5.0";
 
 QAction *addNamedAction(QMenu *menu, const char *name, const QString &caption, const QKeySequence &shortcut = {})
@@ -131,17 +137,12 @@ MsgResult TMainForm::message(const QString &caption, const QString &text, MsgIco
 
 void TMainForm::buildWindow()
 {
-    // Top: the control bar with the menu tool bar; the palettes join it.
-    m_controlBar = new QWidget(this);
-    m_controlBar->setObjectName(QStringLiteral("OVControlBar"));
-    auto *top = new QVBoxLayout(m_controlBar);
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(0);
-    m_menuBar = new QMenuBar(m_controlBar);
+    // Top: the control bar with the menu tool bar and the seven palettes.
+    m_menuBar = new QMenuBar(this);
     m_menuBar->setObjectName(QStringLiteral("MenuToolBar"));
     m_menuBar->setNativeMenuBar(false);
-    top->addWidget(m_menuBar);
-    setMenuWidget(m_controlBar);
+    m_workspace = new TWorkspace(this, m_menuBar);
+    setMenuWidget(m_workspace->controlBar());
 
     // Client area: the scroll box with the picture control; the dock panels are the
     // window's left, right and bottom dock areas, which collapse while empty.
@@ -152,13 +153,17 @@ void TMainForm::buildWindow()
         m_statusBar->setPanelText(4, QStringLiteral("X: %1   Y: %2").arg(p.x()).arg(p.y()));
     });
     setCentralWidget(m_scrollBox);
-    setDockNestingEnabled(true);
     setCorner(Qt::BottomLeftCorner, Qt::BottomDockWidgetArea);
     setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);
+    TDockPanels::Services dock;
+    dock.magneticMode = [this] { return m_options.MagneticFE; };
+    dock.magneticOff = [this] { m_options.MagneticFE = false; };
+    m_dockPanels = new TDockPanels(this, dock);
 
     // The status bar sits under everything, below the bottom dock panel.
     auto *holder = new QStatusBar(this);
     holder->setSizeGripEnabled(false);
+    holder->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }")); // the panels draw their own frames
     holder->setContentsMargins(0, 0, 0, 0);
     m_statusBar = new TContrStatusBar(holder);
     holder->addWidget(m_statusBar, 1);
@@ -205,6 +210,8 @@ void TMainForm::buildMenus()
         m_options.StatBar = on;
         applyStatusBarSettings();
     });
+    ansicht->addSeparator();
+    m_workspace->addPaletteSubmenu(ansicht);
 
     QMenu *extras = addMenu(m_menuBar, "ExtrasMenuItem", QStringLiteral("&Extras"));
     QAction *script = addNamedAction(extras, "ScriptMenuItem", QStringLiteral("S&kript ausführen"),
@@ -355,8 +362,8 @@ void TMainForm::documentChanged()
     if (m_options.AutoWinSize)
         FitWindowToPicture();
     const bool has = m_document->hasPicture();
-    for (QAction *a : m_fileActions)
-        a->setEnabled(has);
+    if (m_idle)
+        m_idle->run();
     if (has)
         m_statusBar->setPanelText(4, GetText(QStringLiteral("statbar_graphic_txt"))
                                          + QStringLiteral("%1 x %2").arg(m_document->graphic()->width()).arg(m_document->graphic()->height()));
@@ -497,6 +504,7 @@ void TMainForm::FullScreenMenuItemClick()
     if (!m_document->hasPicture())
         return;
     auto *full = new ov::document::PictureView;
+    m_fullScreenForm = full;
     full->setObjectName(QStringLiteral("TFullScreenForm"));
     full->setAttribute(Qt::WA_DeleteOnClose);
     full->setMode(ov::document::PictureView::Mode::Centred);
@@ -524,12 +532,17 @@ void TMainForm::createCaptureCommands()
     c.texts = &m_lang;
     c.parent = this;
     // Hidden for the grab itself: the window must be off the screen, not just minimised.
-    c.hideProgram = [this] { hide(); };
+    c.hideProgram = [this] {
+        SetToolWindowsVisible(false);
+        hide();
+    };
     c.showProgram = [this] {
-        if (m_options.MinAScan)
+        if (m_options.MinAScan) {
             HideToTray(); // stays in the tray, or minimised when there is none
-        else
+        } else {
             ShowFromTray();
+            SetToolWindowsVisible(true);
+        }
     };
     c.afterNewPicture = [this] { applyViewModes(); };
     c.setStatusText = [this](const QString &t) { m_statusBar->setPanelText(0, t); };
@@ -553,8 +566,14 @@ void TMainForm::createCaptureCommands()
     h.texts = &m_lang;
     h.parent = this;
     h.programVisible = [this] { return isVisible() && !isMinimized(); };
-    h.hideForCapture = [this] { hide(); };
-    h.showProgram = [this] { ShowFromTray(); };
+    h.hideForCapture = [this] {
+        SetToolWindowsVisible(false);
+        hide();
+    };
+    h.showProgram = [this] {
+        ShowFromTray();
+        SetToolWindowsVisible(true);
+    };
     h.hideToTray = [this] { HideToTray(); };
     h.popupPopdown = [this] { trayPopupPopdown(); };
     h.afterNewPicture = [this] { applyViewModes(); };
@@ -843,15 +862,14 @@ void TMainForm::createWindow()
     ApplyBackgroundColor();
     m_handbuchAction->setEnabled(helpAvailable());
 
-    if (auto key = RegKey::open(reg, Hive::CurrentUser, QLatin1String(kPicEditKey), false)) {
-        m_antialiasing = static_cast<qint32>(key->readDword(QStringLiteral("Antialiasing")).value_or(1));
-        m_scaling = static_cast<qint32>(key->readDword(QStringLiteral("Scaling")).value_or(1));
-        m_marker = static_cast<qint32>(key->readDword(QStringLiteral("Marker")).value_or(0));
-    }
+    // The palettes: buttons first, so a palette without any stays out of sight; then their
+    // places and flags of the last run.
+    FillPalettes(*m_workspace, *this);
+    if (m_workspace->load(reg))
+        QMetaObject::invokeMethod(this, [this] { setColourPicker(true); }, Qt::QueuedConnection);
+    m_picEdit = LoadPicEditSettings(reg);
 
     m_startDate = QDate::currentDate();
-    if (RegKey(reg, Hive::CurrentUser, QLatin1String(kGuiKey)).readDword(QStringLiteral("ColView")).value_or(0))
-        QMetaObject::invokeMethod(this, [this] { setColourPicker(true); }, Qt::QueuedConnection);
 
     // The remote-PC entries exist only when OV5.ini names the remote-capture program.
     const QString ini = ov::platform::programFile(QStringLiteral("OV5.ini"));
@@ -891,11 +909,88 @@ void TMainForm::createWindow()
         m_files->OpenFileByName(file);
     });
     createCaptureCommands();
+    createIdleCommands();
     documentChanged();
+    // The explorers and the text-output pane arrive with their windows; the panels and the
+    // dock rules are ready for them.
+    m_dockPanels->updateDockRules();
+    m_dockPanels->RestoreDockLayout(reg, m_options.FileExp);
 
     if (!m_services.arguments.isEmpty())
         QMetaObject::invokeMethod(this, [this, file = m_services.arguments.first()] { openFile(file); },
                                   Qt::QueuedConnection);
+}
+
+void TMainForm::createIdleCommands()
+{
+    TIdleCommands::Groups groups;
+    groups.file = m_fileActions;
+    groups.view = m_viewActions;
+    if (auto *jpg = findChild<QAction *>(QStringLiteral("JpgScaleMenuItem")))
+        groups.jpgScale = {jpg};
+    m_idle = new TIdleCommands(groups, [this] {
+        IdleSnapshot s;
+        s.hasPicture = m_document->hasPicture();
+        s.plainBitmap = m_document->isBitmap();
+        s.formatPanel = m_statusBar->panelText(6);
+        return s;
+    }, this);
+    // The switches shown on palette buttons follow the options at once, not only when their
+    // menu opens.
+    struct Check
+    {
+        const char *action;
+        bool TOrvistoOptions::*option;
+    };
+    static const Check checks[] = {{"AutoFileMenuItem", &TOrvistoOptions::PersSave},
+                                   {"LoupeMenuItem", &TOrvistoOptions::Loupe},
+                                   {"PrintScanMenuItem", &TOrvistoOptions::PrintScan},
+                                   {"TimeScanMenuItem", &TOrvistoOptions::TimeScan},
+                                   {"WinDimMenuItem", &TOrvistoOptions::AutoWinSize},
+                                   {"DocCentMenuItem", &TOrvistoOptions::DocCenter},
+                                   {"GsMenuItem", &TOrvistoOptions::Stretch},
+                                   {"DocFocMenuItem", &TOrvistoOptions::FocusMode},
+                                   {"TransMenuItem", &TOrvistoOptions::Trans}};
+    std::vector<std::pair<QAction *, bool TOrvistoOptions::*>> bound;
+    for (const Check &c : checks)
+        if (auto *a = findChild<QAction *>(QLatin1String(c.action)))
+            bound.emplace_back(a, c.option);
+    m_idle->alsoOnIdle = [this, bound] {
+        for (const auto &[action, option] : bound)
+            if (action->isChecked() != m_options.*option)
+                action->setChecked(m_options.*option);
+        if (m_statusBar->panelText(4).isEmpty())
+            m_statusBar->setPanelText(4, QStringLiteral("X: 0   Y: 0"));
+        if (m_firstShown && m_statusBar->panelText(0).isEmpty())
+            m_statusBar->setPanelText(0, GetText(QStringLiteral("statbar_app_run")));
+        if (!m_options.StatBarHints && m_startDate != QDate::currentDate())
+            m_startDate = QDate::currentDate();
+    };
+}
+
+void TMainForm::SetToolWindowsVisible(bool show)
+{
+    m_workspace->setToolWindowsVisible(show);
+    m_dockPanels->setToolWindowsVisible(show, m_options.FileExp);
+    // The JPEG scaling window belongs to the picture before the capture.
+    if (m_jpgScaleForm)
+        m_jpgScaleForm->deleteLater();
+    m_jpgScaleForm = nullptr;
+    // The other floating windows: hidden now, and back later only if they were shown.
+    if (!show) {
+        for (QWidget *w : {m_colViewForm.data(), m_fullScreenForm.data(), static_cast<QWidget *>(m_dropList.data())})
+            if (w && w->isVisible()) {
+                w->hide();
+                m_hiddenForCapture.append(w);
+            }
+        return;
+    }
+    for (const QPointer<QWidget> &w : std::as_const(m_hiddenForCapture))
+        if (w)
+            w->show();
+    m_hiddenForCapture.clear();
+    if (isVisible())
+        activateWindow();
 }
 
 bool TMainForm::helpAvailable() const
@@ -939,7 +1034,8 @@ void TMainForm::applyStatusBarSettings()
     const bool shown = m_options.StatBar || m_options.OnceCellStatbar;
     m_statusBar->setSimplePanel(m_options.OnceCellStatbar);
     m_statusBar->setShown(shown);
-    statusBar()->setFixedHeight(shown ? 20 : 1);
+    // The holder adds 3 pixels above and 2 below its items.
+    statusBar()->setFixedHeight(shown ? m_statusBar->height() + 5 : 1);
     m_statusBarAction->setChecked(shown);
     m_statusBar->setPanelImage(8, m_options.MinAScan ? 6 : 5);
     m_statusBar->setPanelImage(9, m_options.PersSave ? 0 : 1);
@@ -1116,6 +1212,7 @@ void TMainForm::HideToTray()
 {
     if (m_tray && m_tray->isVisible()) {
         m_inTray = true;
+        SetToolWindowsVisible(false);
         hide();
     } else {
         // No tray icon to come back through: stay reachable from the task bar.
@@ -1125,6 +1222,8 @@ void TMainForm::HideToTray()
 
 void TMainForm::ShowFromTray()
 {
+    if (m_inTray)
+        SetToolWindowsVisible(true);
     m_inTray = false;
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -1394,16 +1493,13 @@ void TMainForm::closeSequence()
                                       std::pair{"FocusMode", m_options.FocusMode}, std::pair{"Trans", m_options.Trans}})
         WriteOptionFlag(reg, QLatin1String(name), value);
 
+    // The workspace: window, palettes, dock panels, recent files, flags, palette settings.
     SaveWindowPos(RegKey(reg, Hive::CurrentUser, QLatin1String(kGuiKey)), *this);
+    m_workspace->savePlacements(reg);
+    m_dockPanels->SaveDockLayout(reg);
     m_recentFiles->SaveTo(QLatin1String(kGuiKey), QStringLiteral("Recent"));
-    if (auto gui = RegKey::open(reg, Hive::CurrentUser, QLatin1String(kGuiKey), true))
-        gui->writeDword(QStringLiteral("ColView"), m_colView ? 1u : 0u);
-
-    if (auto pic = RegKey::open(reg, Hive::CurrentUser, QLatin1String(kPicEditKey), true)) {
-        pic->writeDword(QStringLiteral("Antialiasing"), static_cast<quint32>(m_antialiasing));
-        pic->writeDword(QStringLiteral("Scaling"), static_cast<quint32>(m_scaling));
-        pic->writeDword(QStringLiteral("Marker"), static_cast<quint32>(m_marker));
-    }
+    m_workspace->saveVisibility(reg, m_colView);
+    SavePicEditSettings(reg, m_picEdit);
 
     if (m_hotkeyCommands)
         m_hotkeyCommands->UnregisterHotkeys();

@@ -2,6 +2,7 @@
 
 #include "DragDropFilesForm.h"
 #include "Options.h"
+#include "PaletteSettings.h"
 
 #include "i18n/WindowTranslator.h"
 
@@ -41,6 +42,9 @@ struct InstanceMessage;
 namespace ov::app {
 
 class CaptureCommands;
+class TDockPanels;
+class TIdleCommands;
+class TWorkspace;
 
 class HotkeyCommands;
 class FileCommands;
@@ -130,6 +134,11 @@ public:
     void setColourPicker(bool on);
     void FitWindowToPicture();
     void applyStatusBarSettings();
+    // Hides or shows everything that floats around the main window (palettes, colour and
+    // full-screen windows, dock windows, drop list); closes the JPEG scaling window.
+    void SetToolWindowsVisible(bool show);
+    TWorkspace &workspace() { return *m_workspace; }
+    TDockPanels &dockPanels() { return *m_dockPanels; }
 
 signals:
     // `WM_APP_STARTSCAN`: run the capture command of the current scan tool.
@@ -172,6 +181,7 @@ private:
     void invertScreen();
     void applyViewModes();
     void createCaptureCommands();
+    void createIdleCommands();
     void buildOptionSwitches(QMenu *menu);
     void FullScreenMenuItemClick();
     void cycleTrayImage();
@@ -192,9 +202,7 @@ private:
     int m_fastSaveCounter = 0;
     bool m_remoteEntriesVisible = false;
     QString m_helpFile;
-    qint32 m_antialiasing = 1;
-    qint32 m_scaling = 1;
-    qint32 m_marker = 0;
+    PicEditSettings m_picEdit;
     ov::document::TDocument *m_document = nullptr;
     std::unique_ptr<FileCommands> m_files;
     CaptureCommands *m_capture = nullptr;
@@ -206,6 +214,9 @@ private:
     bool m_colView = false;
     QPointer<QWidget> m_colViewForm;
     QPointer<QWidget> m_jpgScaleForm;
+    QPointer<QWidget> m_fullScreenForm;
+    QList<QPointer<QWidget>> m_hiddenForCapture;
+    TIdleCommands *m_idle = nullptr;
     QPointer<TDragDropFilesBMForm> m_dropList;
     std::unique_ptr<ov::platform::DesktopWindows> m_desktopWindows;
     QAction *m_undoAction = nullptr;
@@ -214,7 +225,8 @@ private:
     std::vector<QAction *> m_viewActions;
     QAction *m_fullScreenAction = nullptr;
 
-    QWidget *m_controlBar = nullptr;
+    TWorkspace *m_workspace = nullptr;
+    TDockPanels *m_dockPanels = nullptr;
     QMenuBar *m_menuBar = nullptr;
     ov::document::PictureView *m_scrollBox = nullptr;
     TContrStatusBar *m_statusBar = nullptr;
