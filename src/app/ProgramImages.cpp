@@ -20,15 +20,15 @@ QPixmap camera(int size, const QColor &accent, int frame, bool clock, bool print
     const qreal s = size / 32.0;
     p.scale(s, s);
     QLinearGradient body(0, 8, 0, 28);
-    body.setColorAt(0, QColor(70, 110, 170));
-    body.setColorAt(1, QColor(30, 55, 100));
-    p.setPen(QPen(QColor(20, 30, 50), 1.2));
+    body.setColorAt(0, kCameraBodyTop);
+    body.setColorAt(1, kCameraBodyBottom);
+    p.setPen(QPen(kCameraOutline, 1.2));
     p.setBrush(body);
     p.drawRoundedRect(QRectF(2, 9, 28, 19), 3, 3);
     p.drawRect(QRectF(9, 5, 10, 5));
-    p.setBrush(QColor(230, 240, 255));
+    p.setBrush(kCameraLens);
     p.drawEllipse(QPointF(16, 18.5), 7, 7);
-    p.setBrush(QColor(40, 70, 120));
+    p.setBrush(kCameraLensCentre);
     p.drawEllipse(QPointF(16, 18.5), 4, 4);
     p.setBrush(accent);
     p.setPen(Qt::NoPen);
@@ -65,7 +65,7 @@ QIcon programIcon()
 {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64})
-        icon.addPixmap(camera(size, QColor(90, 200, 90), 0, false, false));
+        icon.addPixmap(camera(size, kCameraReady, 0, false, false));
     return icon;
 }
 
@@ -157,7 +157,7 @@ QPixmap productPicture(const QSize &size)
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const int icon = qMin(size.height() - 16, 72);
-    p.drawPixmap(12, (size.height() - icon) / 2, camera(icon, QColor(90, 200, 90), 0, false, false));
+    p.drawPixmap(12, (size.height() - icon) / 2, camera(icon, kCameraReady, 0, false, false));
     QFont title = p.font();
     title.setPixelSize(qMax(12, size.height() / 4));
     title.setBold(true);
