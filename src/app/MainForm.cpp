@@ -926,6 +926,7 @@ void TMainForm::createIdleCommands()
     TIdleCommands::Groups groups;
     groups.file = m_fileActions;
     groups.view = m_viewActions;
+    groups.view.push_back(m_fullScreenAction); // full screen needs a picture as well
     if (auto *jpg = findChild<QAction *>(QStringLiteral("JpgScaleMenuItem")))
         groups.jpgScale = {jpg};
     m_idle = new TIdleCommands(groups, [this] {
