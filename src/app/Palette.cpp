@@ -2,6 +2,8 @@
 
 #include "ControlBar.h"
 
+#include "i18n/PropertyTable.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
@@ -19,6 +21,23 @@ namespace {
 
 constexpr int kSeparatorWidth = 6;
 constexpr int kPadding = 2;
+
+// The language script names a palette's caption, which its floating window shows.
+void registerPaletteProperties()
+{
+    static const bool registered = [] {
+        using ov::i18n::PropertyEntry;
+        using ov::i18n::ValueKind;
+        ov::i18n::PropertyTables::instance().registerClass(
+            &TPalette::staticMetaObject,
+            {{QStringLiteral("caption"),
+              PropertyEntry{ValueKind::String,
+                            [](QObject *o, const QVariant &v) { static_cast<TPalette *>(o)->setCaption(v.toString()); },
+                            [](QObject *o) { return QVariant(static_cast<TPalette *>(o)->caption()); }}}});
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
 
 bool isSeparator(const QWidget *w)
 {
@@ -47,6 +66,7 @@ TPalette::TPalette(int index, const QString &name, const QString &caption, int b
     , m_wraps(wrapsWhenFloating)
     , m_bar(bar)
 {
+    registerPaletteProperties();
     setObjectName(name);
     setWindowTitle(caption);
     setAttribute(Qt::WA_Hover);
