@@ -8,6 +8,7 @@
 
 #include <QLoggingCategory>
 #include <QMainWindow>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -135,14 +136,17 @@ int TDockPanels::panelHeight(int area) const
 
 void TDockPanels::windowDocked(TBaseDockForm *form, int area)
 {
+    if (m_restoring)
+        return; // the stored layout brings its own sizes
+    // An empty panel takes no room; the first window gives it its working size.
     const bool first = dockedIn(area).size() <= 1;
     if (area == Qt::BottomDockWidgetArea) {
-        if (first && form->height() < 5)
+        if (first)
             m_main->resizeDocks({form}, {kBottomPanelHeight}, Qt::Vertical);
         emit textOutputDocked();
         return;
     }
-    if (first && form->width() < 5)
+    if (first)
         m_main->resizeDocks({form}, {kSidePanelWidth}, Qt::Horizontal);
     qCDebug(lcDock).noquote() << QStringLiteral("%1 OnDockDrop: %2").arg(panelName(area), form->objectName());
     // A window docked by hand leaves the magnetic mode.
@@ -171,6 +175,7 @@ void TDockPanels::applyPanelLayout(int area, const DockPanelLayout &layout)
 {
     QList<QDockWidget *> docks;
     QList<int> heights;
+    const QScopedValueRollback restoring(m_restoring, true);
     for (const DockedWindow &w : layout.windows) {
         auto it = std::find_if(m_explorers.begin(), m_explorers.end(),
                                [&](TBaseDockForm *f) { return f->ClassName() == w.className; });

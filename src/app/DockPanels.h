@@ -73,6 +73,7 @@ private:
     Services m_services;
     std::vector<TBaseDockForm *> m_explorers;
     TBaseDockForm *m_textOutput = nullptr;
+    bool m_restoring = false;
 };
 
 } // namespace ov::app

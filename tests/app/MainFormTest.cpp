@@ -1,10 +1,13 @@
 #include "app/MainForm.h"
 
+#include "MainFormFixture.h"
 #include "FakeDialogService.h"
 #include "TestEnv.h"
 
 #include "app/ActiveDialog.h"
 #include "app/StatusBar.h"
+#include "app/Palette.h"
+#include "app/Workspace.h"
 #include "platform/InstanceChannel.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
@@ -25,42 +28,9 @@
 using namespace ov::app;
 using namespace ov::platform;
 using ov::test::FakeDialogService;
+using ov::test::MainFormTest;
 
 namespace {
-
-class MainFormTest : public ::testing::Test
-{
-protected:
-    QTemporaryDir regDir;
-    QTemporaryDir programDir;
-    QTemporaryDir configDir;
-    ov::test::ScopedEnv programEnv{"ORVISTO_PROGRAM_DIR", programDir.path()};
-    ov::test::ScopedEnv configEnv{"XDG_CONFIG_HOME", configDir.path()};
-    Registry registry{regDir.path()};
-    FakeDialogService dialogs;
-
-    void SetUp() override { ov::platform::resetProgramFolderForTests(); }
-    void TearDown() override { ov::platform::resetProgramFolderForTests(); }
-
-    std::unique_ptr<TMainForm> makeForm(QStringList args = {})
-    {
-        MainFormServices s;
-        s.registry = &registry;
-        s.dialogs = &dialogs;
-        s.arguments = args;
-        s.trayAvailable = false;
-        s.programPath = QStringLiteral("/opt/orvisto/orvisto32");
-        return std::make_unique<TMainForm>(s);
-    }
-
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
-
-    RegKey options() { return RegKey(registry, Hive::CurrentUser, QLatin1String(kOptionsKey)); }
-};
 
 QByteArray bmpBytes(const QImage &image)
 {
@@ -364,11 +334,16 @@ TEST(MainFormLanguage, TheLanguageMenuRetranslatesTheOpenWindow)
 
     form.setLanguage(1);
     EXPECT_EQ(datei->title(), QStringLiteral("&File"));
+    EXPECT_EQ(form.workspace().paletteAction(1)->text(), QStringLiteral("Picture tools"));
+    EXPECT_EQ(form.workspace().resetAction()->text(), QStringLiteral("Reset"));
+    EXPECT_EQ(form.workspace().palette(1)->caption(), QStringLiteral("Picture")) << "the floating window's caption";
     EXPECT_EQ(form.options().Language, 1);
     EXPECT_EQ(form.GetText(QStringLiteral("msgdlg_closequery")), QStringLiteral("Do you really want to quit Orvisto?"));
 
     form.setLanguage(0);
     EXPECT_EQ(datei->title(), QStringLiteral("&Datei")) << "the German design texts come back";
+    EXPECT_EQ(form.workspace().paletteAction(1)->text(), QStringLiteral("Grafik-Tools"));
+    EXPECT_EQ(form.workspace().palette(1)->caption(), QStringLiteral("Grafik"));
     form.options().EndDlg = false;
     form.close();
     ov::i18n::LanguageHub::instance().ResetForTests();
