@@ -83,8 +83,10 @@ void TPalette::setCaption(const QString &caption)
 {
     m_caption = caption;
     setWindowTitle(caption);
-    if (m_window)
+    if (m_window) {
+        m_window->setWindowTitle(QString(caption).remove(QLatin1Char('&')));
         m_window->update();
+    }
 }
 
 QToolButton *TPalette::addButton(QAction *action)
@@ -354,6 +356,7 @@ TPaletteWindow::TPaletteWindow(TPalette *palette, QWidget *owner)
     , m_palette(palette)
 {
     setObjectName(palette->objectName() + QStringLiteral("Window"));
+    setWindowTitle(QString(palette->caption()).remove(QLatin1Char('&')));
     setMouseTracking(true);
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
