@@ -93,15 +93,19 @@ void TDockPanels::addDockWindow(TBaseDockForm *form, Role role)
         m_explorers.push_back(form);
     }
     connect(form, &QDockWidget::dockLocationChanged, this, [this, form](Qt::DockWidgetArea area) {
-        if (!form->isFloating() && area != Qt::NoDockWidgetArea)
+        if (!form->isFloating() && area != Qt::NoDockWidgetArea) {
+            m_lastArea.insert(form, area);
             windowDocked(form, area);
+        }
     });
     connect(form, &QDockWidget::topLevelChanged, this, [this, form](bool floating) {
-        if (floating)
+        // The last window leaving a panel lets it shrink to nothing (the main window does
+        // that by itself); the trace says so.
+        const int area = m_lastArea.value(form, Qt::NoDockWidgetArea);
+        if (floating && area != Qt::NoDockWidgetArea && dockedIn(area).empty())
             qCDebug(lcDock).noquote() << QStringLiteral("%1 (jetzt leer) OnUnDock: %2")
-                                              .arg(m_main->dockWidgetArea(form) == Qt::BottomDockWidgetArea
-                                                       ? QStringLiteral("BottomDockPanel")
-                                                       : panelName(m_main->dockWidgetArea(form)),
+                                              .arg(area == Qt::BottomDockWidgetArea ? QStringLiteral("BottomDockPanel")
+                                                                                    : panelName(area),
                                                    form->objectName());
     });
     updateDockRules();
@@ -234,6 +238,35 @@ void TDockPanels::SaveDockLayout(Registry &registry) const
         const DockFormPlacement placement(m_main, f);
         SaveControlPlacement(RegKey(registry, Hive::CurrentUser, kGui + f->ClassName()), placement, sites);
     }
+}
+
+TBaseDockForm *TDockPanels::explorer(const QString &className) const
+{
+    for (TBaseDockForm *f : m_explorers)
+        if (f->ClassName() == className)
+            return f;
+    return nullptr;
+}
+
+bool TDockPanels::snapMagnetic(const QRect &mainFrame, bool equalHeights)
+{
+    TBaseDockForm *dir = explorer(QStringLiteral("TDirBDForm"));
+    TBaseDockForm *nav = explorer(QStringLiteral("TNavBDForm"));
+    if (!dir || !nav || !dir->isVisible() || !nav->isVisible() || !dir->isFloating() || !nav->isFloating())
+        return false;
+    // Frame sizes: what the window manager adds around each window.
+    auto placeFrame = [](QWidget *w, const QRect &frame) {
+        const QSize extra = w->frameGeometry().size() - w->geometry().size();
+        w->move(frame.topLeft());
+        w->resize(std::max(1, frame.width() - extra.width()), std::max(1, frame.height() - extra.height()));
+    };
+    const int dirWidth = dir->frameGeometry().width();
+    const int navWidth = nav->frameGeometry().width();
+    const int dirHeight = equalHeights ? mainFrame.height() / 2 : dir->frameGeometry().height();
+    const int navHeight = equalHeights ? mainFrame.height() / 2 : mainFrame.height() - dirHeight;
+    placeFrame(dir, QRect(mainFrame.left() - dirWidth, mainFrame.top(), dirWidth, dirHeight));
+    placeFrame(nav, QRect(mainFrame.left() - navWidth, mainFrame.top() + dirHeight, navWidth, navHeight));
+    return true;
 }
 
 void TDockPanels::setToolWindowsVisible(bool show, bool fileExplorerOn)

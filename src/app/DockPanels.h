@@ -2,6 +2,7 @@
 
 #include "DockLayoutStream.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <functional>
@@ -62,18 +63,26 @@ public:
     // with the main window.
     void setToolWindowsVisible(bool show, bool fileExplorerOn);
 
+    // The magnetic mode: both floating explorers stand glued to the main window's left edge,
+    // the directory explorer above the file explorer. Equal heights, or the directory
+    // explorer keeps its height and the file explorer takes the rest. False when the two
+    // explorers are not both there, shown and floating.
+    bool snapMagnetic(const QRect &mainFrame, bool equalHeights);
+
 signals:
     void textOutputDocked();
 
 private:
     void windowDocked(TBaseDockForm *form, int area);
     std::vector<TBaseDockForm *> dockedIn(int area) const;
+    TBaseDockForm *explorer(const QString &className) const;
 
     QMainWindow *m_main;
     Services m_services;
     std::vector<TBaseDockForm *> m_explorers;
     TBaseDockForm *m_textOutput = nullptr;
     bool m_restoring = false;
+    QHash<TBaseDockForm *, int> m_lastArea;
 };
 
 } // namespace ov::app

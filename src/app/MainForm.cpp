@@ -249,6 +249,10 @@ void TMainForm::buildMenus()
         m_languageActions.push_back(a);
     }
 
+    // Opening one of these menus clears the hint panel for the entries' own hints.
+    for (QMenu *m : {datei, m_menuBar->findChild<QMenu *>(QStringLiteral("BearbeitenMenuItem")), extras, optionen})
+        connect(m, &QMenu::aboutToShow, this, [this] { m_statusBar->setPanelText(0, QString()); });
+
     // The window menu's commands come with their windows: out of sight while it is empty.
     addMenu(m_menuBar, "FensterMenuItem", QStringLiteral("&Fenster"))->menuAction()->setVisible(false);
 
@@ -1140,6 +1144,21 @@ void TMainForm::keyPressEvent(QKeyEvent *event)
     default:
         QMainWindow::keyPressEvent(event);
     }
+}
+
+void TMainForm::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    // The magnetic explorers follow the main window, which keeps the focus.
+    if (m_options.MagneticFE && m_dockPanels && m_dockPanels->snapMagnetic(frameGeometry(), true))
+        activateWindow();
+}
+
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_options.MagneticFE && m_dockPanels)
+        m_dockPanels->snapMagnetic(frameGeometry(), m_options.ExpDimParts);
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent *event)

@@ -1,5 +1,7 @@
 #include "OrvistoApplication.h"
 
+#include "HintStyle.h"
+
 #include "DialogService.h"
 
 #include <cxxabi.h>
@@ -12,6 +14,7 @@ namespace ov::app {
 
 OrvistoApplication::OrvistoApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    ApplyHintSettings();
 }
 
 QString OrvistoApplication::errorReportText(const QString &className, const QString &message)

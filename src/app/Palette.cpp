@@ -1,6 +1,7 @@
 #include "Palette.h"
 
 #include "ControlBar.h"
+#include "HintStyle.h"
 
 #include "i18n/PropertyTable.h"
 
@@ -98,6 +99,7 @@ QToolButton *TPalette::addButton(QAction *action)
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setFixedSize(m_buttonWidth, kButtonHeight);
     button->setFocusPolicy(Qt::NoFocus);
+    button->setToolTipDuration(THintStyle::kShownMs);
     // The button carries its action's name, so every control can be told apart by name.
     button->setObjectName(action->objectName() + QStringLiteral("Button"));
     m_items.push_back(button);

@@ -310,6 +310,30 @@ TEST_F(DockPanelsTest, WithoutTheFileExplorerOptionTheExplorersStayHidden)
     EXPECT_FALSE(nav->isVisible());
 }
 
+TEST_F(DockPanelsTest, MagneticExplorersStandGluedToTheMainWindowsLeftEdge)
+{
+    auto form = shownForm();
+    auto [dir, nav] = explorers(*form);
+    dir->resize(180, 200);
+    nav->resize(180, 200);
+    TDockPanels &panels = form->dockPanels();
+    ASSERT_TRUE(panels.snapMagnetic(QRect(400, 100, 630, 601), true));
+    EXPECT_EQ(dir->frameGeometry().topLeft(), QPoint(400 - dir->frameGeometry().width(), 100));
+    EXPECT_EQ(dir->frameGeometry().height(), 300);
+    EXPECT_EQ(nav->frameGeometry().top(), 400);
+    EXPECT_EQ(nav->frameGeometry().height(), 300);
+    // Without equal parts the directory explorer keeps its height.
+    ASSERT_TRUE(panels.snapMagnetic(QRect(400, 100, 630, 700), false));
+    EXPECT_EQ(dir->frameGeometry().height(), 300);
+    EXPECT_EQ(nav->frameGeometry().height(), 400);
+    // A docked explorer ends the gluing.
+    form->options().MagneticFE = false;
+    panels.updateDockRules();
+    form->addDockWidget(Qt::LeftDockWidgetArea, nav);
+    nav->setFloating(false);
+    EXPECT_FALSE(panels.snapMagnetic(QRect(400, 100, 630, 601), true));
+}
+
 TEST_F(DockPanelsTest, TheTextPaneTakesOnlyTheBottomPanelAt65)
 {
     auto form = shownForm();
