@@ -47,19 +47,15 @@ std::optional<QRect> rectFromEdges(int left, int top, int right, int bottom)
 // Reads four edges in the stored order (bottom, right, top, left).
 std::optional<QRect> readEdges(const RegKey &key, const QString &prefix)
 {
-    const auto bottom = readInt(key, prefix + QStringLiteral("Bottom"));
-    if (!bottom)
-        return std::nullopt;
-    const auto right = readInt(key, prefix + QStringLiteral("Right"));
-    if (!right)
-        return std::nullopt;
-    const auto top = readInt(key, prefix + QStringLiteral("Top"));
-    if (!top)
-        return std::nullopt;
-    const auto left = readInt(key, prefix + QStringLiteral("Left"));
-    if (!left)
-        return std::nullopt;
-    return rectFromEdges(*left, *top, *right, *bottom);
+    int edges[4] = {};
+    const char *const names[4] = {"Bottom", "Right", "Top", "Left"};
+    for (int i = 0; i < 4; ++i) {
+        const auto v = readInt(key, prefix + QLatin1String(names[i]));
+        if (!v)
+            return std::nullopt;
+        edges[i] = *v;
+    }
+    return rectFromEdges(edges[3], edges[2], edges[1], edges[0]);
 }
 
 int siteIndex(const IPlacedControl &control, const std::vector<DockSite> &sites)
