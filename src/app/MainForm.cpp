@@ -211,7 +211,7 @@ void TMainForm::buildMenus()
         applyStatusBarSettings();
     });
     ansicht->addSeparator();
-    m_workspace->addPaletteSubmenu(ansicht);
+    m_paletteSubmenu = m_workspace->addPaletteSubmenu(ansicht);
 
     QMenu *extras = addMenu(m_menuBar, "ExtrasMenuItem", QStringLiteral("&Extras"));
     QAction *script = addNamedAction(extras, "ScriptMenuItem", QStringLiteral("S&kript ausführen"),
@@ -1015,6 +1015,12 @@ void TMainForm::applyMainLanguage()
     m_lang.components().addDescendants(m_trayMenu.data());
     m_lang.AfterApply = [this] {
         SetScanToolHints(m_lang.components(), m_lang);
+        // The palette submenu takes its caption and hint from message texts.
+        if (const QString caption = GetText(QStringLiteral("AMenuItem_Caption")); !caption.isEmpty())
+            m_paletteSubmenu->setTitle(caption);
+        const QString hint = GetText(QStringLiteral("AMenuItem_Hint"));
+        m_paletteSubmenu->menuAction()->setStatusTip(hint);
+        m_paletteSubmenu->menuAction()->setToolTip(hint);
         if (m_firstShown)
             m_statusBar->setPanelText(0, GetText(QStringLiteral("statbar_app_run")));
         if (const QString colour = GetText(QStringLiteral("statbar_colview")); !colour.isEmpty())

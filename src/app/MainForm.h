@@ -228,6 +228,7 @@ private:
     QAction *m_fullScreenAction = nullptr;
 
     TWorkspace *m_workspace = nullptr;
+    QMenu *m_paletteSubmenu = nullptr;
     TDockPanels *m_dockPanels = nullptr;
     QMenuBar *m_menuBar = nullptr;
     ov::document::PictureView *m_scrollBox = nullptr;

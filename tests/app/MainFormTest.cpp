@@ -336,6 +336,7 @@ TEST(MainFormLanguage, TheLanguageMenuRetranslatesTheOpenWindow)
     EXPECT_EQ(datei->title(), QStringLiteral("&File"));
     EXPECT_EQ(form.workspace().paletteAction(1)->text(), QStringLiteral("Picture tools"));
     EXPECT_EQ(form.workspace().resetAction()->text(), QStringLiteral("Reset"));
+    EXPECT_EQ(form.findChild<QMenu *>(QStringLiteral("AMenuItem"))->title(), QStringLiteral("&Palettes"));
     EXPECT_EQ(form.workspace().palette(1)->caption(), QStringLiteral("Picture")) << "the floating window's caption";
     EXPECT_EQ(form.options().Language, 1);
     EXPECT_EQ(form.GetText(QStringLiteral("msgdlg_closequery")), QStringLiteral("Do you really want to quit Orvisto?"));
