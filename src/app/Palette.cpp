@@ -74,11 +74,8 @@ TPalette::TPalette(int index, const QString &name, const QString &caption, int b
     bar->addPalette(this);
 }
 
-TPalette::~TPalette()
-{
-    if (m_window && m_window->parent() != this)
-        m_window->deleteLater();
-}
+// The floating window belongs to the main window, which frees it.
+TPalette::~TPalette() = default;
 
 void TPalette::setCaption(const QString &caption)
 {
