@@ -15,6 +15,8 @@ scripts/install-deps.sh
 build_dir=${OV_BUILD_DIR:-build}
 cmake_args=(-S . -B "$build_dir" -G Ninja)
 [[ "${OV_SANITIZE:-0}" == 1 ]] && cmake_args+=(-DOV_SANITIZE=ON)
+# Leaks are checked, except the ones third-party libraries keep on purpose.
+[[ "${OV_SANITIZE:-0}" == 1 ]] && export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 cmake "${cmake_args[@]}" >/dev/null
 cmake --build "$build_dir" -j"$(nproc)"
 

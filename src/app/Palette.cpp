@@ -375,9 +375,12 @@ void TPaletteWindow::fitToPalette()
 {
     TPalette *p = m_palette;
     const int wanted = p->m_floatWidth > 0 ? p->m_floatWidth : p->undockSize().width();
-    const QSize block = p->wrappedSize(wanted);
-    // The palette keeps the width asked for (at least one button); its height fits the rows.
-    const int width = p->wrapsWhenFloating() ? std::max(wanted, p->minimumButtonWidth()) : block.width();
+    // The palette keeps the width asked for (at least one button, at least its minimum);
+    // its height fits the rows.
+    const int width = std::max(p->wrapsWhenFloating() ? std::max(wanted, p->minimumButtonWidth())
+                                                      : p->wrappedSize(wanted).width(),
+                               p->minimumWidth());
+    const QSize block = p->wrappedSize(width);
     p->setGeometry(kBorder, kBorder + kCaptionHeight, width, block.height());
     p->relayoutButtons();
     setFixedSize(width + 2 * kBorder, block.height() + kCaptionHeight + 2 * kBorder);
