@@ -20,7 +20,9 @@ convert -size 3840x2160 xc:'#2d3e50' \
 display -window root "$tmp/desk.png" &
 viewer=$!
 sleep 2
-hyperfine --warmup 2 --runs 15 --export-json "$tmp/capture.json" \
+# Xvfb answers a new client's connection setup only after a pause of about 150 ms when the
+# previous client has just gone; the pause before each run keeps that out of both figures.
+hyperfine --warmup 2 --runs 15 --prepare 'sleep 0.3' --export-json "$tmp/capture.json" \
     -n scrot "scrot -o $tmp/scrot.png" \
     -n orvisto32 "$build/bin/orvisto32 --capture desktop --out $tmp/ov.png"
 python3 - "$tmp" <<'PY'

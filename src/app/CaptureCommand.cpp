@@ -9,7 +9,7 @@
 #include "platform/Registry.h"
 #include "platform/ScreenGrabber.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QThread>
@@ -78,8 +78,10 @@ int RunCaptureCommand(int argc, char **argv)
 
     int qtArgc = 1;
     char *qtArgv[] = {argv[0], nullptr};
-    QGuiApplication app(qtArgc, qtArgv);
-    auto grabber = ov::platform::createScreenGrabber();
+    // No graphical application: the grabber talks to the X server on its own connection,
+    // which spares loading the window system's plug-in, input methods and fonts.
+    QCoreApplication app(qtArgc, qtArgv);
+    auto grabber = ov::platform::createStandaloneScreenGrabber();
     if (!grabber)
         return fail(QStringLiteral("the X display cannot be read."));
     if (delay > 0)
@@ -101,7 +103,7 @@ int RunCaptureCommand(int argc, char **argv)
     }
     if (picture.isNull())
         return fail(QStringLiteral("the area lies outside the screen."));
-    picture = picture.copy();
+    // The picture stays in the grabber's shared memory: the grabber outlives it here.
     if (cursor) {
         if (const auto p = grabber->pointer()) {
             QPainter painter(&picture);

@@ -50,4 +50,9 @@ public:
 // The grabber of the X server the application is connected to; null off X11.
 std::unique_ptr<IScreenGrabber> createScreenGrabber();
 
+// A grabber with its own connection to the display named by DISPLAY, for programs that
+// start no graphical application; null when the display cannot be opened. Its pictures
+// must be freed before the grabber.
+std::unique_ptr<IScreenGrabber> createStandaloneScreenGrabber();
+
 } // namespace ov::platform

@@ -314,6 +314,7 @@ private:
         return out;
     }
 
+protected:
     xcb_connection_t *m_c;
     xcb_screen_t *m_screen;
     xcb_window_t m_root;
@@ -322,7 +323,30 @@ private:
     bool m_hasFixes = false;
 };
 
+// The grabber and the connection it opened: the segments go before the connection closes.
+class OwnConnectionGrabber : public XcbScreenGrabber
+{
+public:
+    explicit OwnConnectionGrabber(xcb_connection_t *c) : XcbScreenGrabber(c) {}
+    ~OwnConnectionGrabber() override
+    {
+        m_pool.reset();
+        xcb_disconnect(m_c);
+    }
+};
+
 } // namespace
+
+std::unique_ptr<IScreenGrabber> createStandaloneScreenGrabber()
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        return nullptr;
+    }
+    return std::make_unique<OwnConnectionGrabber>(c);
+}
 
 std::unique_ptr<IScreenGrabber> createScreenGrabber()
 {

@@ -107,6 +107,19 @@ TEST_F(CaptureXTest, TheCommandLineWritesExactlyTheScreen)
     ASSERT_EQ(run({"--capture", "rect:1200,1000,500,500", "--out", edgeFile}), 0);
     EXPECT_EQ(QImage(edgeFile).size(), QSize(80, 24));
 
+    // With the pointer drawn in: only pixels near the pointer change, in the picture's own
+    // coordinates.
+    XServerSession::run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("150"), QStringLiteral("150")});
+    settle(200);
+    const QString cursorFile = home.filePath(QStringLiteral("out/cursor.png"));
+    ASSERT_EQ(run({"--capture", "rect:100,100,300,200", "--cursor", "--out", cursorFile}), 0);
+    const QImage withCursor(cursorFile);
+    const QImage plain = backdrop.picture().copy(100, 100, 300, 200);
+    const QRect nearPointer(40, 40, 50, 50); // the pointer is at (50, 50) of the picture
+    EXPECT_GT(differing(withCursor.copy(nearPointer), plain.copy(nearPointer)), 20) << "the pointer is drawn";
+    const QRect farAway(120, 120, 180, 80); // where screen coordinates would have put it
+    EXPECT_EQ(differing(withCursor.copy(farAway), plain.copy(farAway)), 0) << "and nothing far from it";
+
     QByteArray err;
     EXPECT_EQ(run({"--capture", "rect:5000,5000,10,10", "--out", edgeFile}, &err), 1);
     EXPECT_FALSE(err.isEmpty());
