@@ -173,8 +173,9 @@ void CaptureCommands::routeRegion(const QImage &captured, const QRect &area)
         m_s.afterNewPicture();
     if (o.ScanToClipboard && !picture.isNull())
         QGuiApplication::clipboard()->setImage(picture);
-    if (!o.MinAScan)
-        m_s.showProgram();
+    // The program comes back, or with MinAScan goes to the tray (minimised without one):
+    // never left hidden with no way back.
+    m_s.showProgram();
     playSound();
     doc.setFormatLabel(ov::document::captureFormatLabel(true, o.PersSave, o.FileTyp));
     if (o.PersSave && !picture.isNull()) {
@@ -281,8 +282,7 @@ void CaptureCommands::routeDesktop(const QImage &picture, bool fromTray)
     playSound();
     if (m_s.afterNewPicture)
         m_s.afterNewPicture();
-    if (!o.MinAScan)
-        m_s.showProgram();
+    m_s.showProgram(); // decides between showing and the tray, as above
     Q_UNUSED(fromTray);
     m_hotkeyCapture = false; // a menu capture after a hotkey is no hotkey capture
     m_busy = false;

@@ -6,6 +6,7 @@
 #include "app/MainForm.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
+#include "platform/ScreenGrabber.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -28,6 +29,7 @@ protected:
     ov::test::ScopedEnv configEnv{"XDG_CONFIG_HOME", configDir.path()};
     ov::platform::Registry registry{regDir.path()};
     FakeDialogService dialogs;
+    ov::platform::IScreenGrabber *grabber = nullptr; // none: nothing to capture
 
     void SetUp() override { ov::platform::resetProgramFolderForTests(); }
     void TearDown() override { ov::platform::resetProgramFolderForTests(); }
@@ -37,6 +39,7 @@ protected:
         ov::app::MainFormServices s;
         s.registry = &registry;
         s.dialogs = &dialogs;
+        s.grabber = grabber;
         s.arguments = args;
         s.trayAvailable = false;
         s.programPath = QStringLiteral("/opt/orvisto/orvisto32");

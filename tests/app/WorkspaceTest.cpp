@@ -3,6 +3,7 @@
 #include "MainFormFixture.h"
 
 #include "app/BaseDockForm.h"
+#include "app/CaptureCommands.h"
 #include "app/ControlBar.h"
 #include "app/DockLayoutStream.h"
 #include "app/DockPanels.h"
@@ -16,6 +17,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -345,6 +348,47 @@ TEST_F(DockPanelsTest, TheTextPaneTakesOnlyTheBottomPanelAt65)
     settle();
     EXPECT_EQ(docked.count(), 1);
     EXPECT_EQ(pane->height(), TDockPanels::kBottomPanelHeight);
+}
+
+// ---- captures ---------------------------------------------------------------------------
+
+// A screen of one colour.
+class FakeGrabber : public ov::platform::IScreenGrabber
+{
+public:
+    QRect screenRect() const override { return QRect(0, 0, 40, 30); }
+    QImage grabArea(const QRect &rect) override
+    {
+        QImage image(rect.intersected(screenRect()).size(), QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        return image;
+    }
+    std::optional<QRect> activeWindowRect(bool) override { return std::nullopt; }
+    std::optional<ov::platform::PointerImage> pointer() override { return std::nullopt; }
+    std::optional<QRect> windowRectAt(const QPoint &) override { return std::nullopt; }
+};
+
+TEST_F(WorkspaceTest, ACaptureHidesTheFloatingPalettesAndNeverLeavesTheProgramOutOfReach)
+{
+    FakeGrabber screen;
+    grabber = &screen;
+    for (const bool minimiseAfter : {false, true}) {
+        auto form = shownForm();
+        form->options().MinAScan = minimiseAfter;
+        TPalette *standard = form->workspace().palette(0);
+        standard->floatAt(QRect(100, 450, 120, 60));
+        bool paletteSeenDuringGrab = true;
+        QTimer::singleShot(50, [&] { paletteSeenDuringGrab = standard->floatingWindow()->isVisible(); });
+        form->captureCommands().DeskMenuItemClick(false);
+        QTest::qWait(400);
+        EXPECT_FALSE(paletteSeenDuringGrab) << "floating palettes leave the screen for the grab";
+        EXPECT_EQ(form->document().image().size(), QSize(40, 30));
+        // Without a tray, "minimise after capture" minimises: the task bar leads back.
+        EXPECT_TRUE(form->isVisible()) << minimiseAfter;
+        EXPECT_EQ(form->isMinimized(), minimiseAfter);
+        EXPECT_EQ(standard->floatingWindow()->isVisible(), !minimiseAfter);
+        form->options().EndDlg = false;
+    }
 }
 
 // ---- idle enabling ------------------------------------------------------------------------
