@@ -116,6 +116,31 @@ TEST_F(WorkspaceTest, APaletteEntryTogglesThePaletteAndItsFlag)
     EXPECT_TRUE(ws.palette(1)->floatingWindow()->isVisible());
 }
 
+TEST_F(WorkspaceTest, AFloatingPaletteWrapsItsButtonsExactly)
+{
+    auto form = shownForm();
+    TPalette *help = form->workspace().palette(5); // manual, Readme, separator, Info
+    TPalette *exit = form->workspace().palette(6);
+    form->workspace().paletteAction(5)->trigger();
+    const int button = help->buttonSpan();
+    // Room for two buttons: two rows, and the separator never starts or ends a row.
+    help->floatAt(QRect(200, 200, 2 * button + 4, 10));
+    EXPECT_EQ(help->height(), 2 * TPalette::kButtonHeight + 4);
+    const auto &b = help->buttons();
+    EXPECT_EQ(b[0]->y(), b[1]->y());
+    EXPECT_EQ(b[2]->x(), b[0]->x()) << "Info starts the second row";
+    EXPECT_GT(b[2]->y(), b[0]->y());
+    // Room for all: one row; the window fits the palette and its caption.
+    help->setBounds(QRect(0, 0, 600, 10));
+    EXPECT_EQ(help->height(), TPalette::kButtonHeight + 4);
+    EXPECT_EQ(help->floatingWindow()->height(),
+              help->height() + TPaletteWindow::kCaptionHeight + 2 * TPaletteWindow::kBorder);
+    // Never narrower than one button.
+    exit->floatAt(QRect(200, 400, 3, 10));
+    EXPECT_GE(exit->width(), exit->buttonSpan());
+    EXPECT_TRUE(exit->buttons().front()->isVisibleTo(exit));
+}
+
 TEST_F(WorkspaceTest, ANormalCloseWritesTheLayoutWithItsTypesAndLengths)
 {
     auto form = shownForm();
