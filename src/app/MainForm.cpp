@@ -325,6 +325,12 @@ void TMainForm::buildEditMenu(QMenu *edit)
     updatePaste();
     m_fileActions.push_back(cut);
     m_fileActions.push_back(copy);
+    edit->addSeparator();
+    // Announced, never built: it stays in the menu, always disabled.
+    QAction *watermark = addNamedAction(edit, "WatermarkMenuItem", QStringLiteral("Wasserzeichen..."));
+    watermark->setStatusTip(QStringLiteral("Nicht implementiert"));
+    watermark->setToolTip(watermark->statusTip());
+    watermark->setEnabled(false);
 }
 
 void TMainForm::pasteFromClipboard()
