@@ -327,7 +327,7 @@ void TMainForm::buildEditMenu(QMenu *edit)
     m_fileActions.push_back(copy);
     edit->addSeparator();
     // Announced, never built: it stays in the menu, always disabled.
-    QAction *watermark = addNamedAction(edit, "WatermarkMenuItem", QStringLiteral("Wasserzeichen..."));
+    QAction *watermark = addNamedAction(edit, "WaterMenuItem", QStringLiteral("Wasserzeichen..."));
     watermark->setStatusTip(QStringLiteral("Nicht implementiert"));
     watermark->setToolTip(watermark->statusTip());
     watermark->setEnabled(false);
