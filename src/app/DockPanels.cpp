@@ -2,6 +2,7 @@
 
 #include "BaseDockForm.h"
 #include "ControlPlacement.h"
+#include "Options.h"
 #include "WindowPlacement.h"
 
 #include "platform/Registry.h"
@@ -21,8 +22,6 @@ Q_LOGGING_CATEGORY(lcDock, "orvisto.dock")
 using ov::platform::Hive;
 using ov::platform::RegKey;
 using ov::platform::Registry;
-
-const QString kGui = QStringLiteral("Software\\Velantic\\Orvisto\\5.0\\GUI\\");
 
 QString panelName(int area)
 {
@@ -199,13 +198,13 @@ void TDockPanels::applyPanelLayout(int area, const DockPanelLayout &layout)
 
 void TDockPanels::SaveDockPanel(Registry &registry, int area) const
 {
-    if (const auto key = RegKey::open(registry, Hive::CurrentUser, kGui + panelName(area), true))
+    if (const auto key = RegKey::open(registry, Hive::CurrentUser, guiSubKey(panelName(area)), true))
         key->writeBinary(QStringLiteral("DataStream"), encodeDockPanel(panelLayout(area)));
 }
 
 void TDockPanels::RestoreDockPanel(Registry &registry, int area)
 {
-    const auto key = RegKey::open(registry, Hive::CurrentUser, kGui + panelName(area), false);
+    const auto key = RegKey::open(registry, Hive::CurrentUser, guiSubKey(panelName(area)), false);
     if (!key)
         return;
     const auto bytes = key->readBinary(QStringLiteral("DataStream"));
@@ -222,7 +221,7 @@ void TDockPanels::RestoreDockLayout(Registry &registry, bool fileExplorerOn)
     const auto sites = explorerSites(*this);
     for (TBaseDockForm *f : m_explorers) {
         DockFormPlacement placement(m_main, f);
-        RestoreControlPlacement(RegKey(registry, Hive::CurrentUser, kGui + f->ClassName()), placement, sites);
+        RestoreControlPlacement(RegKey(registry, Hive::CurrentUser, guiSubKey(f->ClassName())), placement, sites);
     }
     if (!fileExplorerOn)
         for (TBaseDockForm *f : m_explorers)
@@ -236,7 +235,7 @@ void TDockPanels::SaveDockLayout(Registry &registry) const
     const auto sites = explorerSites(*this);
     for (TBaseDockForm *f : m_explorers) {
         const DockFormPlacement placement(m_main, f);
-        SaveControlPlacement(RegKey(registry, Hive::CurrentUser, kGui + f->ClassName()), placement, sites);
+        SaveControlPlacement(RegKey(registry, Hive::CurrentUser, guiSubKey(f->ClassName())), placement, sites);
     }
 }
 

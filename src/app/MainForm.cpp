@@ -17,11 +17,9 @@
 #include "StatusBar.h"
 #include "TrayAnimation.h"
 #include "WindowPlacement.h"
-#include "BaseDockForm.h"
 #include "ControlBar.h"
 #include "DockPanels.h"
 #include "IdleCommands.h"
-#include "Palette.h"
 #include "PaletteButtons.h"
 #include "Workspace.h"
 

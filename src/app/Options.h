@@ -16,6 +16,11 @@ namespace ov::app {
 inline constexpr const char *kOrvistoKey = "Software\\Velantic\\Orvisto\\5.0";
 inline constexpr const char *kOptionsKey = "Software\\Velantic\\Orvisto\\5.0\\Options";
 inline constexpr const char *kGuiKey = "Software\\Velantic\\Orvisto\\5.0\\GUI";
+// A key below GUI (palette and window placements, dock panels).
+inline QString guiSubKey(const QString &name)
+{
+    return QLatin1String(kGuiKey) + QLatin1Char('\\') + name;
+}
 
 // All program options; one registry value per field, named like the field. Member
 // initialisers are the defaults used when the Options key does not exist.

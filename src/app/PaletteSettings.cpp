@@ -1,5 +1,7 @@
 #include "PaletteSettings.h"
 
+#include "Options.h"
+
 #include "platform/Registry.h"
 
 #include <QtEndian>
@@ -12,8 +14,8 @@ using ov::platform::Hive;
 using ov::platform::RegKey;
 using ov::platform::Registry;
 
-const QString kGui = QStringLiteral("Software\\Velantic\\Orvisto\\5.0\\GUI");
-const QString kPicEdit = kGui + QStringLiteral("\\PicEditPal");
+const QString kGui = QLatin1String(kGuiKey);
+const QString kPicEdit = guiSubKey(QStringLiteral("PicEditPal"));
 constexpr int kRectBytes = 16;
 
 } // namespace

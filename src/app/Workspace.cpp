@@ -2,6 +2,7 @@
 
 #include "BarPopupMenu.h"
 #include "ControlBar.h"
+#include "Options.h"
 #include "Palette.h"
 
 #include "platform/Registry.h"
@@ -15,8 +16,6 @@ namespace {
 
 using ov::platform::Hive;
 using ov::platform::RegKey;
-
-const QString kGui = QStringLiteral("Software\\Velantic\\Orvisto\\5.0\\GUI\\");
 
 // Where the palettes sit before anything was stored: the ones shown at first start in the
 // row below the menu; Optionen, Hilfe and Exit beside the menu, WinWord below all.
@@ -137,7 +136,7 @@ bool TWorkspace::load(ov::platform::Registry &registry)
     LoadPaletteDefaults(registry, m_defaults);
     const auto sites = paletteSites(m_bar);
     for (int i = 0; i < kPaletteCount; ++i)
-        RestoreControlPlacement(RegKey(registry, Hive::CurrentUser, kGui + QLatin1String(paletteFacts()[size_t(i)].placementKey)),
+        RestoreControlPlacement(RegKey(registry, Hive::CurrentUser, guiSubKey(QLatin1String(paletteFacts()[size_t(i)].placementKey))),
                                 *m_palettes[size_t(i)], sites);
     const PaletteVisibility v = LoadPaletteVisibility(registry);
     for (int i = 0; i < kPaletteCount; ++i)
@@ -152,7 +151,7 @@ void TWorkspace::savePlacements(ov::platform::Registry &registry)
     SavePaletteDefaults(registry, m_defaults);
     const auto sites = paletteSites(m_bar);
     for (int i = 0; i < kPaletteCount; ++i)
-        SaveControlPlacement(RegKey(registry, Hive::CurrentUser, kGui + QLatin1String(paletteFacts()[size_t(i)].placementKey)),
+        SaveControlPlacement(RegKey(registry, Hive::CurrentUser, guiSubKey(QLatin1String(paletteFacts()[size_t(i)].placementKey))),
                              *m_palettes[size_t(i)], sites);
 }
 
