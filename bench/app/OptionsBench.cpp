@@ -1,6 +1,6 @@
 // A whole SaveOptions + LoadOptions round trip against the plain atomic write of a file of
 // the same size (the baseline: what one save costs at least).
-#include "app/Options.h"
+#include "app/options/Options.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Registry.h"

@@ -1,6 +1,6 @@
-#include "AboutForm.h"
+#include "app/AboutForm.h"
 
-#include "ProgramImages.h"
+#include "app/workspace/ProgramImages.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseModalForm.h"
+#include "app/dialogs/BaseModalForm.h"
 
 namespace ov::app {
 

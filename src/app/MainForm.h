@@ -1,8 +1,9 @@
 #pragma once
 
-#include "DragDropFilesForm.h"
-#include "Options.h"
-#include "PaletteSettings.h"
+#include "app/MainLanguage.h"
+#include "app/dialogs/DragDropFilesForm.h"
+#include "app/options/Options.h"
+#include "app/workspace/PaletteSettings.h"
 
 #include "i18n/WindowTranslator.h"
 
@@ -15,9 +16,9 @@
 #include <memory>
 #include <vector>
 
-class QAction;
-class QLabel;
 #include <QMenu>
+
+class QAction;
 class QMenuBar;
 class QSystemTrayIcon;
 class QTimer;
@@ -26,12 +27,18 @@ namespace ov::i18n {
 class ITextSource;
 }
 namespace ov::document {
+class EditCommands;
+class FileCommands;
+class PictureView;
 class TDocument;
 class THistoryList;
-class PictureView;
+class ViewCommands;
+}
+namespace ov::capture {
+class CaptureCommands;
+class HotkeyCommands;
 }
 namespace ov::platform {
-class DesktopWindows;
 class GlobalHotkeys;
 class IScreenGrabber;
 class ISoundPlayer;
@@ -41,14 +48,12 @@ struct InstanceMessage;
 
 namespace ov::app {
 
-class CaptureCommands;
+class CommandSet;
+class IDialogService;
+class ProgramCommands;
 class TDockPanels;
 class TIdleCommands;
 class TWorkspace;
-
-class HotkeyCommands;
-class FileCommands;
-class IDialogService;
 class TContrStatusBar;
 enum class MsgIcon;
 enum class MsgButtons;
@@ -68,7 +73,8 @@ struct MainFormServices
 
 // The main window "Orvisto 5.0": menus and palettes on top, dock panels left, right and
 // bottom around the picture's scroll box, the status bar below; the tray icon; the
-// window's life cycle from creation to the close sequence.
+// window's life cycle from creation to the close sequence. The commands belong to their
+// subsystems; the window places them and passes messages on.
 class TMainForm : public QMainWindow
 {
     Q_OBJECT
@@ -83,10 +89,10 @@ public:
     QMenu *trayMenu() const { return m_trayMenu; }
     QImage picture() const;
     ov::document::TDocument &document() { return *m_document; }
-    FileCommands &fileCommands() { return *m_files; }
-    CaptureCommands &captureCommands() { return *m_capture; }
+    ov::document::FileCommands &fileCommands() { return *m_files; }
+    ov::capture::CaptureCommands &captureCommands() { return *m_capture; }
     TDragDropFilesBMForm *dropList() const { return m_dropList; }
-    HotkeyCommands &hotkeyCommands() { return *m_hotkeyCommands; }
+    ov::capture::HotkeyCommands &hotkeyCommands() { return *m_hotkeyCommands; }
     ov::document::PictureView *pictureView() const { return m_scrollBox; }
     QDate startDate() const { return m_startDate; }
     ov::document::THistoryList *recentFiles() const { return m_recentFiles; }
@@ -94,7 +100,7 @@ public:
     bool firstShown() const { return m_firstShown; }
     bool closing() const { return m_closing; }
     int fastSaveCounter() const { return m_fastSaveCounter; }
-    bool remoteEntriesVisible() const { return m_remoteEntriesVisible; }
+    bool remoteEntriesVisible() const;
     bool helpAvailable() const;
     QString GetText(const QString &key) const;
     // The main window's translator: message texts for the whole program.
@@ -151,7 +157,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -160,7 +165,10 @@ protected:
 
 private:
     void buildWindow();
-    void buildMenus();
+    void createCommands();
+    void placeCommands();
+    QAction *findCommand(const QString &name) const;
+    LanguageEntries languageEntries() const;
     void buildTray();
     void applyMainLanguage();
     void createWindow();
@@ -174,19 +182,13 @@ private:
     QRect trayRect() const;
     QWidget *activeDialogWindow() const;
     void documentChanged();
-    void pasteFromClipboard();
     void documentStateChanged();
-    void buildFileMenu(QMenu *datei);
-    void buildEditMenu(QMenu *bearbeiten);
-    void buildViewMenu(QMenu *view);
-    void buildSystemMenu(QMenu *view);
-    void invertScreen();
     void applyViewModes();
-    void createCaptureCommands();
     void createIdleCommands();
-    void buildOptionSwitches(QMenu *menu);
-    void FullScreenMenuItemClick();
     void cycleTrayImage();
+    void hideForCapture();
+    void showAfterCapture(bool stayInTray);
+    void switchesChanged();
 
     MainFormServices m_services;
     TOrvistoOptions m_options;
@@ -202,30 +204,24 @@ private:
     bool m_inTray = false;
     bool m_handlingState = false;
     int m_fastSaveCounter = 0;
-    bool m_remoteEntriesVisible = false;
     QString m_helpFile;
     PicEditSettings m_picEdit;
     ov::document::TDocument *m_document = nullptr;
-    std::unique_ptr<FileCommands> m_files;
-    CaptureCommands *m_capture = nullptr;
+    ov::document::THistoryList *m_recentFiles = nullptr;
+
+    // The subsystems' commands, in the order their sets are searched.
+    std::unique_ptr<ov::document::FileCommands> m_files;
+    ov::document::EditCommands *m_edit = nullptr;
+    ov::document::ViewCommands *m_view = nullptr;
+    ov::capture::CaptureCommands *m_capture = nullptr;
+    ov::capture::HotkeyCommands *m_hotkeyCommands = nullptr;
+    ProgramCommands *m_program = nullptr;
+    std::vector<const CommandSet *> m_commandSets;
     ov::platform::GlobalHotkeys *m_hotkeys = nullptr;
-    HotkeyCommands *m_hotkeyCommands = nullptr;
-    QAction *m_timeScanAction = nullptr;
-    QAction *m_colViewAction = nullptr;
-    QTimer *m_pickerTimer = nullptr;
-    bool m_colView = false;
-    QPointer<QWidget> m_colViewForm;
-    QPointer<QWidget> m_jpgScaleForm;
-    QPointer<QWidget> m_fullScreenForm;
-    QList<QPointer<QWidget>> m_hiddenForCapture;
     TIdleCommands *m_idle = nullptr;
+
+    QList<QPointer<QWidget>> m_hiddenForCapture;
     QPointer<TDragDropFilesBMForm> m_dropList;
-    std::unique_ptr<ov::platform::DesktopWindows> m_desktopWindows;
-    QAction *m_undoAction = nullptr;
-    QAction *m_pasteAction = nullptr;
-    std::vector<QAction *> m_fileActions; // need a picture
-    std::vector<QAction *> m_viewActions;
-    QAction *m_fullScreenAction = nullptr;
 
     TWorkspace *m_workspace = nullptr;
     QMenu *m_paletteSubmenu = nullptr;
@@ -233,12 +229,6 @@ private:
     QMenuBar *m_menuBar = nullptr;
     ov::document::PictureView *m_scrollBox = nullptr;
     TContrStatusBar *m_statusBar = nullptr;
-    QAction *m_handbuchAction = nullptr;
-    QAction *m_statusBarAction = nullptr;
-    QAction *m_infoAction = nullptr;
-    QMenu *m_reopenMenu = nullptr;
-    ov::document::THistoryList *m_recentFiles = nullptr;
-    std::vector<QAction *> m_languageActions;
 
     QSystemTrayIcon *m_tray = nullptr;
     QPointer<QMenu> m_trayMenu;

@@ -4,15 +4,10 @@
 
 class QAction;
 
-namespace ov::i18n {
-class ComponentTable;
-class ITextSource;
-} // namespace ov::i18n
-
 namespace ov::app {
 
-// The main window's share of the language handling: loading the script at start, the
-// language menu and the scan-tool hints that code sets from message keys.
+// The main window's share of the language handling: loading the script at start and the
+// language menu.
 
 // Loads Templates/Languages.lng of the program folder into the LanguageHub (a missing or
 // unreadable file leaves the empty script).
@@ -25,8 +20,5 @@ using LanguageEntries = std::array<QAction *, 5>;
 void EnableOfferedLanguages(const LanguageEntries &entries);
 // Checks the entry of the index; an index outside 0 to 4 checks none.
 void CheckLanguageEntry(const LanguageEntries &entries, int languageIndex);
-
-// The hints of the scan-tool menu items (several menus carry the same command).
-void SetScanToolHints(const i18n::ComponentTable &components, const i18n::ITextSource &texts);
 
 } // namespace ov::app

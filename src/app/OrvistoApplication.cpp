@@ -1,8 +1,8 @@
-#include "OrvistoApplication.h"
+#include "app/OrvistoApplication.h"
 
-#include "HintStyle.h"
+#include "app/workspace/HintStyle.h"
 
-#include "DialogService.h"
+#include "app/dialogs/DialogService.h"
 
 #include <cxxabi.h>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "ProgramStart.h"
+#include "app/ProgramStart.h"
 
-#include "MainForm.h"
-#include "Options.h"
-#include "OrvistoApplication.h"
-#include "QtDialogService.h"
-#include "SplashForm.h"
+#include "app/MainForm.h"
+#include "app/options/Options.h"
+#include "app/OrvistoApplication.h"
+#include "app/dialogs/QtDialogService.h"
+#include "app/SplashForm.h"
 
 #include "platform/DesktopSession.h"
 #include "platform/InstanceChannel.h"

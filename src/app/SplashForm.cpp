@@ -1,6 +1,6 @@
-#include "SplashForm.h"
+#include "app/SplashForm.h"
 
-#include "ProgramImages.h"
+#include "app/workspace/ProgramImages.h"
 
 #include <QGuiApplication>
 #include <QPainter>

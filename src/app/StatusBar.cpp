@@ -1,6 +1,6 @@
-#include "StatusBar.h"
+#include "app/StatusBar.h"
 
-#include "ProgramImages.h"
+#include "app/workspace/ProgramImages.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "TrayAnimation.h"
+#include "app/TrayAnimation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "app/CaptureCommand.h"
+#include "capture/CaptureCommand.h"
 #include "app/OrvistoApplication.h"
 #include "app/ProgramStart.h"
 
@@ -14,7 +14,7 @@ int main(int argc, char **argv)
     if (argc > 1 && std::string_view(argv[1]) == "--convert")
         return ov::formats::RunConvertCommand(argc, argv);
     if (argc > 1 && std::string_view(argv[1]) == "--capture")
-        return ov::app::RunCaptureCommand(argc, argv);
+        return ov::capture::RunCaptureCommand(argc, argv);
     if (argc > 1 && std::string_view(argv[1]) == "--version") {
         std::printf("orvisto32 %s\n", OV_VERSION);
         return 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SelectionShapes.h"
+#include "capture/SelectionShapes.h"
 
 #include <QColor>
 

@@ -1,6 +1,6 @@
-#include "RegionCapture.h"
+#include "capture/RegionCapture.h"
 
-#include "ScanForm.h"
+#include "capture/ScanForm.h"
 
 #include "platform/ScreenGrabber.h"
 

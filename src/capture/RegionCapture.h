@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OverlaySettings.h"
+#include "capture/OverlaySettings.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "ScanForm.h"
+#include "capture/ScanForm.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "SelectionShapes.h"
+#include "capture/SelectionShapes.h"
 
 #include <QPainter>
 #include <QRegion>

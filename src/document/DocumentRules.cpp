@@ -1,4 +1,4 @@
-#include "DocumentRules.h"
+#include "document/DocumentRules.h"
 
 #include <cstdlib>
 

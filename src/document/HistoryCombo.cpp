@@ -1,4 +1,4 @@
-#include "HistoryCombo.h"
+#include "document/HistoryCombo.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HistoryList.h"
+#include "document/HistoryList.h"
 
 #include <QComboBox>
 

@@ -1,4 +1,4 @@
-#include "HistoryList.h"
+#include "document/HistoryList.h"
 
 #include "platform/Registry.h"
 

@@ -1,6 +1,6 @@
-#include "PictureView.h"
+#include "document/PictureView.h"
 
-#include "DocumentRules.h"
+#include "document/DocumentRules.h"
 
 #include <QMouseEvent>
 #include <QPainter>

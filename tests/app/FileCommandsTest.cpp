@@ -1,5 +1,5 @@
-#include "app/FileCommands.h"
-#include "app/Options.h"
+#include "document/FileCommands.h"
+#include "app/options/Options.h"
 
 #include "FakeDialogService.h"
 
@@ -21,6 +21,7 @@
 using namespace ov::app;
 using ov::document::TDocument;
 using ov::document::THistoryList;
+using ov::document::FileCommands;
 using ov::test::FakeDialogService;
 
 namespace {
@@ -245,7 +246,8 @@ TEST_F(FileCommandsTest, UndoRestoresExactlyThePictureBeforeTheEdit)
     EXPECT_FALSE(document.Undo());
 }
 
-#include "app/CaptureCommands.h"
+#include "capture/CaptureCommands.h"
+using ov::capture::CaptureCommands;
 #include "TestEnv.h"
 
 #include <QStandardPaths>

@@ -4,10 +4,11 @@
 #include "FakeDialogService.h"
 #include "TestEnv.h"
 
-#include "app/ActiveDialog.h"
+#include "app/dialogs/ActiveDialog.h"
 #include "app/StatusBar.h"
-#include "app/Palette.h"
-#include "app/Workspace.h"
+#include "app/workspace/Palette.h"
+#include "app/workspace/Workspace.h"
+#include "document/JpgScaleForm.h"
 #include "platform/InstanceChannel.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
@@ -27,6 +28,7 @@
 
 using namespace ov::app;
 using namespace ov::platform;
+using ov::document::TJpgScaleBMForm;
 using ov::test::FakeDialogService;
 using ov::test::MainFormTest;
 
@@ -350,7 +352,7 @@ TEST(MainFormLanguage, TheLanguageMenuRetranslatesTheOpenWindow)
     ov::i18n::LanguageHub::instance().ResetForTests();
 }
 
-#include "app/FileCommands.h"
+#include "document/FileCommands.h"
 #include "document/Document.h"
 
 TEST_F(MainFormTest, TheFormatLabelPanelOffersWhatTheDocumentNeeds)
@@ -426,7 +428,7 @@ TEST_F(MainFormTest, ADroppedFileOpensAsTheDocument)
     EXPECT_EQ(form->statusPanels()->panelText(6), QStringLiteral("|bmp| - png"));
 }
 
-#include "app/JpgScaleForm.h"
+#include "document/JpgScaleForm.h"
 
 TEST_F(MainFormTest, TheJpegScalingWindowDecodesAgainAtAQuarter)
 {
@@ -460,7 +462,7 @@ TEST_F(MainFormTest, HintsGoToTheStatusBar)
     EXPECT_TRUE(form->statusPanels()->panelText(0).endsWith(QStringLiteral("© Velantic")));
 }
 
-#include "app/DragDropFilesForm.h"
+#include "app/dialogs/DragDropFilesForm.h"
 
 TEST_F(MainFormTest, ADropOfSeveralFilesListsOnlyThePictures)
 {

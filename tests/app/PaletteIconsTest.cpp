@@ -1,4 +1,4 @@
-#include "app/PaletteIcons.h"
+#include "app/workspace/PaletteIcons.h"
 
 #include <QApplication>
 #include <QImage>

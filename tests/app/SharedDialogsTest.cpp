@@ -1,11 +1,12 @@
 #include "FakeDialogService.h"
-#include "app/ActiveDialog.h"
-#include "app/BaseModalForm.h"
-#include "app/DialogService.h"
+#include "app/dialogs/ActiveDialog.h"
+#include "app/dialogs/BaseModalForm.h"
+#include "app/dialogs/DialogService.h"
 #include "app/MainLanguage.h"
-#include "app/ProgressForm.h"
-#include "app/QtDialogService.h"
-#include "app/SharedHelpers.h"
+#include "capture/ScanToolHints.h"
+#include "app/dialogs/ProgressForm.h"
+#include "app/dialogs/QtDialogService.h"
+#include "app/dialogs/SharedHelpers.h"
 #include "i18n/LanguageHub.h"
 #include "i18n/WindowTranslator.h"
 #include "platform/SystemInfo.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 using namespace ov::app;
+using ov::capture::SetScanToolHints;
 
 namespace {
 

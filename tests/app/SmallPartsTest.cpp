@@ -1,8 +1,8 @@
-#include "app/ColourIndex.h"
+#include "document/ColourIndex.h"
 #include "app/OrvistoApplication.h"
-#include "app/ProgramImages.h"
+#include "app/workspace/ProgramImages.h"
 #include "app/SplashForm.h"
-#include "app/WindowPlacement.h"
+#include "app/workspace/WindowPlacement.h"
 
 #include "FakeDialogService.h"
 
@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 using namespace ov::app;
+using ov::document::shapeColour;
 
 TEST(TrayImages, TheListFollowsTimeScanPrintScanAndAutomaticFiles)
 {

@@ -1,8 +1,8 @@
 // The stored forms of the workspace and the arranging of the control bar's bands.
-#include "app/BandLayout.h"
-#include "app/ControlPlacement.h"
-#include "app/DockLayoutStream.h"
-#include "app/PaletteSettings.h"
+#include "app/workspace/BandLayout.h"
+#include "app/workspace/ControlPlacement.h"
+#include "app/workspace/DockLayoutStream.h"
+#include "app/workspace/PaletteSettings.h"
 
 #include "platform/Registry.h"
 

@@ -2,15 +2,15 @@
 // and their return at the next start.
 #include "MainFormFixture.h"
 
-#include "app/BaseDockForm.h"
-#include "app/CaptureCommands.h"
-#include "app/ControlBar.h"
-#include "app/DockLayoutStream.h"
-#include "app/DockPanels.h"
-#include "app/IdleCommands.h"
-#include "app/Palette.h"
-#include "app/PaletteSettings.h"
-#include "app/Workspace.h"
+#include "app/dialogs/BaseDockForm.h"
+#include "capture/CaptureCommands.h"
+#include "app/workspace/ControlBar.h"
+#include "app/workspace/DockLayoutStream.h"
+#include "app/workspace/DockPanels.h"
+#include "app/commands/IdleCommands.h"
+#include "app/workspace/Palette.h"
+#include "app/workspace/PaletteSettings.h"
+#include "app/workspace/Workspace.h"
 #include "document/Document.h"
 
 #include <QAction>

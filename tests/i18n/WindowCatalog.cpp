@@ -2,11 +2,11 @@
 
 #include "FakeDialogService.h"
 #include "app/AboutForm.h"
-#include "app/DragDropFilesForm.h"
+#include "app/dialogs/DragDropFilesForm.h"
 #include "app/MainForm.h"
 #include "platform/Registry.h"
 
-#include "app/ProgressForm.h"
+#include "app/dialogs/ProgressForm.h"
 
 namespace ov::test {
 

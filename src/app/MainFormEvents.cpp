@@ -1,0 +1,308 @@
+// The window's events, the messages from other programs and the close sequence.
+#include "app/MainForm.h"
+
+#include "app/AboutForm.h"
+#include "app/StatusBar.h"
+#include "app/dialogs/DialogService.h"
+#include "app/dialogs/DragDropFilesForm.h"
+#include "app/workspace/DockPanels.h"
+#include "app/workspace/WindowPlacement.h"
+#include "app/workspace/Workspace.h"
+#include "capture/CaptureCommands.h"
+#include "capture/HotkeyCommands.h"
+#include "document/HistoryList.h"
+#include "document/PictureView.h"
+#include "document/ViewCommands.h"
+#include "platform/DesktopSession.h"
+#include "platform/InstanceChannel.h"
+#include "platform/Registry.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMimeData>
+#include <QStatusTipEvent>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QUrl>
+
+namespace ov::app {
+
+using ov::platform::Hive;
+using ov::platform::InstanceMessage;
+using ov::platform::RegKey;
+using ov::platform::Registry;
+
+namespace {
+const char kTitle[] = "Orvisto 5.0";
+const char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const char kRunOnceKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+} // namespace
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    setAcceptDrops(true);
+    // The hotkeys are registered at every showing while they are switched on.
+    if (m_options.SysKeys && m_hotkeyCommands)
+        m_hotkeyCommands->RegisterHotkeys();
+    if (!m_firstShown) {
+        m_firstShown = true;
+        m_statusBar->setPanelText(0, GetText(QStringLiteral("statbar_app_run")));
+        QMetaObject::invokeMethod(this, &TMainForm::afterShow, Qt::QueuedConnection);
+    }
+}
+
+bool TMainForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        // Hints go to panel 0, or to the one-line bar; without hints the date and our line.
+        QString text = static_cast<QStatusTipEvent *>(event)->tip();
+        if (!m_options.StatBarHints)
+            text = QLocale().toString(m_startDate, QLocale::ShortFormat) + QStringLiteral("  © Velantic");
+        if (m_options.OnceCellStatbar)
+            m_statusBar->setSimpleText(text);
+        else
+            m_statusBar->setPanelText(0, text);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TMainForm::keyPressEvent(QKeyEvent *event)
+{
+    // The arrow keys scroll the picture, whatever control has the focus.
+    const int step = 20;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        m_scrollBox->scrollBy(0, -step);
+        break;
+    case Qt::Key_Down:
+        m_scrollBox->scrollBy(0, step);
+        break;
+    case Qt::Key_Left:
+        m_scrollBox->scrollBy(-step, 0);
+        break;
+    case Qt::Key_Right:
+        m_scrollBox->scrollBy(step, 0);
+        break;
+    default:
+        QMainWindow::keyPressEvent(event);
+    }
+}
+
+void TMainForm::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    // The magnetic explorers follow the main window, which keeps the focus.
+    if (m_options.MagneticFE && m_dockPanels && m_dockPanels->snapMagnetic(frameGeometry(), true))
+        activateWindow();
+}
+
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_options.MagneticFE && m_dockPanels)
+        m_dockPanels->snapMagnetic(frameGeometry(), m_options.ExpDimParts);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent *event)
+{
+    QStringList files;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    if (files.size() == 1) {
+        postOpenFile(files.first()); // one file: opened as the current document
+        return;
+    }
+    // Several: the pictures among them in the drop list; the first opens.
+    if (!m_dropList) {
+        auto *list = new TDragDropFilesBMForm([this](const QString &f) { postOpenFile(f); }, this);
+        connect(list, &TDragDropFilesBMForm::nothingSelected, this, [this] {
+            message(QString(), GetText(QStringLiteral("showmsg_no_entry_selekt")), MsgIcon::Information, MsgButtons::Ok);
+        });
+        m_dropList = list;
+    }
+    m_dropList->setFiles(files);
+    m_dropList->show();
+}
+
+void TMainForm::afterShow()
+{
+    reportStartNotices();
+    if (m_options.TrayStart && m_options.TnaUse)
+        HideToTray();
+    if (qEnvironmentVariableIsSet("ORVISTO_EXIT_AFTER_SHOW")) // start-up benchmark
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TMainForm::reportStartNotices()
+{
+    // A damaged settings file was kept aside: say so once.
+    const QStringList notices = m_services.registry->takeNotices();
+    for (const QString &notice : notices) {
+        QString text = GetText(QStringLiteral("showmsg_registry_damaged"));
+        text = text.isEmpty() ? notice : text.arg(notice);
+        message(QLatin1String(kTitle), text, MsgIcon::Warning, MsgButtons::Ok);
+    }
+    // In a Wayland session we run through XWayland; tell the user once what cannot work.
+    if (ov::platform::displayInfo().wayland) {
+        auto gui = RegKey::open(*m_services.registry, Hive::CurrentUser, QLatin1String(kGuiKey), true);
+        if (gui && !gui->readDword(QStringLiteral("WaylandNotice")).value_or(0)) {
+            message(QLatin1String(kTitle), GetText(QStringLiteral("showmsg_wayland_limits")), MsgIcon::Information,
+                    MsgButtons::Ok);
+            gui->writeDword(QStringLiteral("WaylandNotice"), 1);
+        }
+    }
+}
+
+void TMainForm::showInfo()
+{
+    TAboutDlgBMForm about(QCoreApplication::applicationVersion(), this);
+    about.ShowModal();
+}
+
+// ---- messages ----------------------------------------------------------------------
+
+void TMainForm::handleInstanceMessage(const InstanceMessage &m)
+{
+    switch (m.kind) {
+    case InstanceMessage::SecondStart: {
+        ShowFromTray();
+        const QList<QByteArray> args = m.payload.split('\0');
+        if (!args.isEmpty() && !args.first().isEmpty())
+            postOpenFile(QString::fromUtf8(args.first()));
+        break;
+    }
+    case InstanceMessage::Restore:
+        ShowFromTray();
+        break;
+    case InstanceMessage::StartScan:
+        emit startScanRequested();
+        break;
+    case InstanceMessage::CopyData: {
+        quint32 kind = 0;
+        QByteArray data;
+        if (m.splitCopyData(&kind, &data))
+            copyData(kind, data);
+        break;
+    }
+    }
+}
+
+void TMainForm::postOpenFile(const QString &fileName)
+{
+    QMetaObject::invokeMethod(this, [this, fileName] { openFile(fileName); }, Qt::QueuedConnection);
+}
+
+void TMainForm::openFile(const QString &fileName)
+{
+    emit openFileRequested(fileName);
+}
+
+bool TMainForm::copyData(quint32 dataKind, const QByteArray &data)
+{
+    return m_capture->receiveRemotePicture(dataKind, data);
+}
+
+void TMainForm::endSession()
+{
+    // Start once more at the next log-in.
+    const QString path = m_services.programPath;
+    if (auto key = RegKey::open(*m_services.registry, Hive::CurrentUser, QLatin1String(kRunOnceKey), true))
+        key->writeString(QStringLiteral("orvisto32.exe"), QLatin1Char('"') + path + QLatin1Char('"'));
+    ov::platform::writeRunOnceEntry(path);
+}
+
+// ---- closing -----------------------------------------------------------------------
+
+void TMainForm::closeProgram()
+{
+    m_closing = true;
+    if (!isVisible())
+        show(); // a close from the tray still asks in front of the user
+    close();
+}
+
+bool TMainForm::closeQuery()
+{
+    if (!m_options.EndDlg)
+        return true;
+    return message(QStringLiteral("Bestätigung"), GetText(QStringLiteral("msgdlg_closequery")), MsgIcon::Confirmation,
+                   MsgButtons::YesNo)
+           == MsgResult::Yes;
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    m_closing = true;
+    if (!closeQuery()) {
+        m_closing = false;
+        event->ignore();
+        return;
+    }
+    closeSequence();
+    m_closed = true;
+    event->accept();
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TMainForm::closeSequence()
+{
+    Registry &reg = *m_services.registry;
+    if (m_tray)
+        m_tray->hide();
+    m_trayTimer->stop();
+
+    // The whole close sequence is one save.
+    Registry::Batch batch(reg);
+
+    // Start with the session: the autostart entry and the Run value follow AutoSysStart.
+    if (auto run = RegKey::open(reg, Hive::CurrentUser, QLatin1String(kRunKey), m_options.AutoSysStart)) {
+        if (m_options.AutoSysStart)
+            run->writeString(QStringLiteral("orvisto32"), m_services.programPath);
+        else if (run->hasValue(QStringLiteral("orvisto32")))
+            run->deleteValue(QStringLiteral("orvisto32"));
+    }
+    ov::platform::setAutostartEntry(m_options.AutoSysStart, m_services.programPath);
+
+    for (const auto &[name, value] : {std::pair{"Loupe", m_options.Loupe}, std::pair{"Stretch", m_options.Stretch},
+                                      std::pair{"DocCenter", m_options.DocCenter},
+                                      std::pair{"FocusMode", m_options.FocusMode}, std::pair{"Trans", m_options.Trans}})
+        WriteOptionFlag(reg, QLatin1String(name), value);
+
+    // The workspace: window, palettes, dock panels, recent files, flags, palette settings.
+    SaveWindowPos(RegKey(reg, Hive::CurrentUser, QLatin1String(kGuiKey)), *this);
+    m_workspace->savePlacements(reg);
+    m_dockPanels->SaveDockLayout(reg);
+    m_recentFiles->SaveTo(QLatin1String(kGuiKey), QStringLiteral("Recent"));
+    m_workspace->saveVisibility(reg, m_view->colourPicker());
+    SavePicEditSettings(reg, m_picEdit);
+
+    if (m_hotkeyCommands)
+        m_hotkeyCommands->UnregisterHotkeys();
+    SaveOptions(reg, m_options);
+
+    if (!batch.commit())
+        message(QLatin1String(kTitle), GetText(QStringLiteral("showmsg_write_error_registry")) + QLatin1Char(' ') + reg.lastError(),
+                MsgIcon::Error, MsgButtons::Ok);
+}
+
+} // namespace ov::app

@@ -1,0 +1,86 @@
+#include "app/MenuLayout.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <initializer_list>
+
+namespace ov::app {
+
+namespace {
+
+constexpr const char *kSeparator = "-";
+
+struct MenuPlace
+{
+    const char *name;
+    const char *caption;
+    std::initializer_list<const char *> entries;
+};
+
+// The menu bar, left to right.
+const MenuPlace kMenus[] = {
+    {"DateiMenuItem", "&Datei",
+     {"ScanMenuItem", "DeskMenuItem", "ScanTwainMenuItem", kSeparator, "OpenMenuItem", "ReopenMenuItem",
+      "SaveAsMenuItem", "FastSaveMenuItem", kSeparator, "ExitMenuItem"}},
+    {"BearbeitenMenuItem", "&Bearbeiten",
+     {"UndoMenuItem", kSeparator, "CutMenuItem", "CopyMenuItem", "PasteMenuItem", kSeparator, "WaterMenuItem"}},
+    {"AnsichtMenuItem", "&Ansicht",
+     {"WinDimMenuItem", "DocCentMenuItem", "GsMenuItem", "DocFocMenuItem", "TransMenuItem", "FullScreenMenuItem",
+      kSeparator, "SystemMenuItem", "StatusBarMenuItem", kSeparator, "AMenuItem"}},
+    {"ExtrasMenuItem", "&Extras", {"ScriptMenuItem"}},
+    {"OptionenMenuItem", "&Optionen",
+     {"AutoFileMenuItem", "LoupeMenuItem", "FilledShapeMenuItem", "PrintScanMenuItem", "ColViewMenuItem",
+      "JpgScaleMenuItem", "TimeScanMenuItem", "FileAsBmpMenuItem", "ExtGraphHKMenuItem", kSeparator,
+      "LanguageMenuItem"}},
+    {"FensterMenuItem", "&Fenster", {}},
+    {"HilfeMenuItem", "&Hilfe", {"HandbuchMenuItem", "ReadmeMenuItem", kSeparator, "InfoMenuItem"}},
+};
+
+const std::initializer_list<const char *> kTrayEntries = {
+    "TrayExitMenuItem", kSeparator, "PopupMenuItem", "TrayInfoMenuItem", kSeparator, "TraySettingsMenuItem",
+    kSeparator, "TrayRemoteMenuItem", "ScanTxt2MenuItem", "ScanFile2MenuItem", "ScanTwain2MenuItem",
+    "AviVdo2MenuItem", "WE3MenuItem", "Coord2MenuItem", "Desk2MenuItem", kSeparator, "Scan2MenuItem"};
+
+// Returns how many commands were placed.
+int fill(QMenu *menu, std::initializer_list<const char *> entries, const CommandLookup &lookup)
+{
+    int placed = 0;
+    bool separatorDue = false;
+    for (const char *name : entries) {
+        if (QLatin1String(name) == QLatin1String(kSeparator)) {
+            separatorDue = placed > 0;
+            continue;
+        }
+        QAction *action = lookup(QLatin1String(name));
+        if (!action)
+            continue;
+        if (separatorDue)
+            menu->addSeparator();
+        separatorDue = false;
+        menu->addAction(action);
+        ++placed;
+    }
+    return placed;
+}
+
+} // namespace
+
+void PlaceMenus(QMenuBar *bar, const CommandLookup &lookup)
+{
+    for (const MenuPlace &place : kMenus) {
+        QMenu *menu = bar->addMenu(QString::fromUtf8(place.caption));
+        menu->setObjectName(QLatin1String(place.name));
+        menu->menuAction()->setObjectName(QLatin1String(place.name));
+        if (fill(menu, place.entries, lookup) == 0)
+            menu->menuAction()->setVisible(false);
+    }
+}
+
+void PlaceTrayMenu(QMenu *menu, const CommandLookup &lookup)
+{
+    fill(menu, kTrayEntries, lookup);
+}
+
+} // namespace ov::app

@@ -1,0 +1,43 @@
+#include "app/dialogs/SharedHelpers.h"
+
+#include "app/dialogs/DialogService.h"
+#include "platform/SystemInfo.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace ov::app {
+
+QString ChooseFolder(IDialogService &dialogs, QWidget *parent, const QString &caption, const QString &startFolder)
+{
+    const QString chosen = dialogs.chooseFolder(parent, caption, startFolder);
+    if (chosen.isEmpty())
+        return {};
+    // Only a folder of the file system counts as a choice.
+    const QFileInfo info(chosen);
+    if (!info.isDir())
+        return {};
+    return QDir::toNativeSeparators(info.absoluteFilePath());
+}
+
+QString OsName()
+{
+    return platform::osName();
+}
+
+void MakeNumericEdit(QLineEdit *edit)
+{
+    if (!edit)
+        return;
+    static const QRegularExpression digits(QStringLiteral("[0-9]*"));
+    edit->setValidator(new QRegularExpressionValidator(digits, edit));
+    edit->setInputMethodHints(edit->inputMethodHints() | Qt::ImhDigitsOnly);
+}
+
+QString CurrentUserName()
+{
+    return platform::currentUserName();
+}
+
+} // namespace ov::app

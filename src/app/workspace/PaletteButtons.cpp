@@ -1,0 +1,73 @@
+#include "app/workspace/PaletteButtons.h"
+
+#include "app/workspace/Palette.h"
+#include "app/workspace/PaletteIcons.h"
+#include "app/workspace/Workspace.h"
+
+#include <QAction>
+
+namespace ov::app {
+
+namespace {
+
+struct ButtonEntry
+{
+    int palette;
+    const char *action; // nullptr: a separator
+    PaletteIcon icon;
+};
+
+// The commands of each palette in order. The commands of palettes 2 and 3 (cropping and the
+// word processor) arrive with those tools; until then the two palettes stay out of sight.
+const ButtonEntry kButtons[] = {
+    {0, "ScanMenuItem", PaletteIcon::Scan},
+    {0, "DeskMenuItem", PaletteIcon::ScanDesktop},
+    {0, nullptr, {}},
+    {0, "OpenMenuItem", PaletteIcon::Open},
+    {0, "SaveAsMenuItem", PaletteIcon::SaveAs},
+    {0, "FastSaveMenuItem", PaletteIcon::FastSave},
+    {0, nullptr, {}},
+    {0, "CutMenuItem", PaletteIcon::Cut},
+    {0, "CopyMenuItem", PaletteIcon::Copy},
+    {0, "PasteMenuItem", PaletteIcon::Paste},
+    {0, nullptr, {}},
+    {0, "UndoMenuItem", PaletteIcon::Undo},
+    {1, "WinDimMenuItem", PaletteIcon::FitWindow},
+    {1, "DocCentMenuItem", PaletteIcon::CentrePicture},
+    {1, "GsMenuItem", PaletteIcon::StretchPicture},
+    {1, "DocFocMenuItem", PaletteIcon::FocusPicture},
+    {1, "TransMenuItem", PaletteIcon::Transparency},
+    {1, nullptr, {}},
+    {1, "FullScreenMenuItem", PaletteIcon::FullScreen},
+    {1, "ColViewMenuItem", PaletteIcon::ColourWindow},
+    {4, "AutoFileMenuItem", PaletteIcon::AutoFile},
+    {4, "LoupeMenuItem", PaletteIcon::Loupe},
+    {4, "PrintScanMenuItem", PaletteIcon::PrintScan},
+    {4, "TimeScanMenuItem", PaletteIcon::TimeScan},
+    {5, "HandbuchMenuItem", PaletteIcon::Manual},
+    {5, "ReadmeMenuItem", PaletteIcon::Readme},
+    {5, nullptr, {}},
+    {5, "InfoMenuItem", PaletteIcon::Info},
+    {6, "ExitMenuItem", PaletteIcon::Exit},
+};
+
+} // namespace
+
+void FillPalettes(TWorkspace &workspace, const std::function<QAction *(const QString &name)> &lookup)
+{
+    for (const ButtonEntry &e : kButtons) {
+        TPalette *palette = workspace.palette(e.palette);
+        if (!e.action) {
+            palette->addSeparator();
+            continue;
+        }
+        QAction *action = lookup(QLatin1String(e.action));
+        if (!action)
+            continue;
+        action->setIcon(paletteIcon(e.icon));
+        palette->addButton(action);
+    }
+    workspace.updateAvailability();
+}
+
+} // namespace ov::app

@@ -1,0 +1,101 @@
+// The capture commands as the menus, the tray menu and the palettes show them.
+#include "capture/CaptureCommands.h"
+
+#include "app/commands/CommandSet.h"
+#include "app/dialogs/DialogService.h"
+#include "app/options/Options.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+
+namespace ov::capture {
+
+using ov::app::CommandGroup;
+using ov::app::CommandSet;
+using ov::app::MsgButtons;
+using ov::app::MsgIcon;
+
+void CaptureCommands::buildCommands()
+{
+    m_commands = std::make_unique<CommandSet>(m_s.parent);
+    CommandSet &c = *m_commands;
+    TOrvistoOptions &o = *m_s.options;
+    const QKeySequence scanKey(QStringLiteral("Ctrl+D"));
+
+    // "&Datei"
+    connect(c.add("ScanMenuItem", QStringLiteral("S&cannen"), CommandGroup::Always, scanKey), &QAction::triggered,
+            this, [this] { ScanClick(false); });
+    connect(c.add("DeskMenuItem", QStringLiteral("Scannen Desk&top")), &QAction::triggered, this,
+            [this] { DeskMenuItemClick(false); });
+    QMenu *twain = c.addSubmenu("ScanTwainMenuItem", QStringLiteral("Scannen Twain&quelle"));
+    QAction *twainScan = c.add("TwainScanMenuItem", QStringLiteral("&Scannen..."));
+    connect(twainScan, &QAction::triggered, this, [this] { ScanTwainMenuItemClick(); });
+    twain->addAction(twainScan);
+    // No counterpart here: the imaging control and the scanner control panel stay visible
+    // but cannot be chosen.
+    for (const auto &[name, caption] : {std::pair{"KodakScanMenuItem", "&Kodak ImageScan..."},
+                                        std::pair{"DoScanPropMenuItem", "Scanner-&Eigenschaften..."}}) {
+        QAction *a = c.add(name, QString::fromUtf8(caption));
+        a->setEnabled(false);
+        twain->addAction(a);
+    }
+
+    // The tray menu's own entries for the same commands.
+    QAction *remote = c.add("TrayRemoteMenuItem", QStringLiteral("Scannen Remote-PC..."));
+    remote->setVisible(m_remoteAvailable);
+    connect(remote, &QAction::triggered, this, [this] {
+        const quint8 tool = m_s.options->ScanTool;
+        m_s.options->ScanTool = 12;
+        ScanClick(false);
+        m_s.options->ScanTool = tool;
+    });
+    // Entries whose windows come later are shown disabled.
+    for (const auto &[name, caption] : {std::pair{"ScanTxt2MenuItem", "Scannen nach Text..."},
+                                        std::pair{"ScanFile2MenuItem", "Scannen Date&ien..."}})
+        c.add(name, QString::fromUtf8(caption))->setEnabled(false);
+    connect(c.add("ScanTwain2MenuItem", QStringLiteral("Scannen &Twainquelle...")), &QAction::triggered, this,
+            [this] { ScanTwainMenuItemClick(); });
+    for (const auto &[name, caption] : {std::pair{"AviVdo2MenuItem", "Scannen &Avi-Sequenz..."},
+                                        std::pair{"WE3MenuItem", "Scannen &Windowselemente"},
+                                        std::pair{"Coord2MenuItem", "Scannen K&oordinaten..."}})
+        c.add(name, QString::fromUtf8(caption))->setEnabled(false);
+    connect(c.add("Desk2MenuItem", QStringLiteral("Scannen Desktop")), &QAction::triggered, this,
+            [this] { DeskMenuItemClick(true); });
+    connect(c.add("Scan2MenuItem", QStringLiteral("S&cannen"), CommandGroup::Always, scanKey), &QAction::triggered,
+            this, [this] { ScanClick(false); });
+
+    // "&Optionen": the switches of the capture road.
+    connect(c.addSwitch("AutoFileMenuItem", QStringLiteral("Automatische &Dateierzeugung"), [&o] { return o.PersSave; }),
+            &QAction::triggered, this, &CaptureCommands::toggleAutoFile);
+    connect(c.addSwitch("LoupeMenuItem", QStringLiteral("Koordinaten-&Lupe"), [&o] { return o.Loupe; }),
+            &QAction::triggered, this, [&o](bool on) { o.Loupe = on; });
+    QAction *filled = c.addSwitch("FilledShapeMenuItem", QStringLiteral("Scan-Tool &ausfüllen"),
+                                  [&o] { return o.FilledShape; });
+    filled->setVisible(false);
+    connect(filled, &QAction::triggered, this, [&o](bool on) { o.FilledShape = on; });
+    connect(c.addSwitch("PrintScanMenuItem", QStringLiteral("&PrintScan"), [&o] { return o.PrintScan; }),
+            &QAction::triggered, this, [this](bool on) {
+                m_s.options->PrintScan = on;
+                if (m_s.switchesChanged)
+                    m_s.switchesChanged();
+            });
+}
+
+void CaptureCommands::toggleAutoFile()
+{
+    TOrvistoOptions &o = *m_s.options;
+    // Automatic files need their folder.
+    if (!QFileInfo(o.OutDir).isDir()) {
+        m_s.dialogs->messageBox(m_s.parent, QString(), text("showmsg_autofilecreate_mistake"), MsgIcon::Warning,
+                                MsgButtons::Ok);
+        o.PersSave = false;
+    } else {
+        o.PersSave = !o.PersSave;
+    }
+    m_commands->syncChecks();
+    if (m_s.switchesChanged)
+        m_s.switchesChanged();
+}
+
+} // namespace ov::capture

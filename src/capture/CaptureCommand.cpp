@@ -1,0 +1,126 @@
+#include "capture/CaptureCommand.h"
+
+#include "document/FileCommands.h"
+#include "app/options/Options.h"
+
+#include "formats/FormatTable.h"
+#include "formats/Graphic.h"
+#include "platform/DesktopSession.h"
+#include "platform/Registry.h"
+#include "platform/ScreenGrabber.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <cstdio>
+
+namespace ov::capture {
+
+using namespace ov::app;
+
+namespace {
+
+void usage(FILE *to)
+{
+    std::fprintf(to, "usage: orvisto32 --capture desktop|active|rect:X,Y,W,H [--delay MS] [--cursor] --out FILE\n"
+                     "Writes the capture in the format of FILE's extension (.bmp .jpg .gif .wmf .emf .ico .ovg\n"
+                     ".tif .png) with the program's save settings. Needs an X display, shows no window.\n");
+}
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "orvisto32: %s\n", qPrintable(message));
+    return 1;
+}
+
+} // namespace
+
+int RunCaptureCommand(int argc, char **argv)
+{
+    QString what, out;
+    int delay = 0;
+    bool cursor = false;
+    for (int i = 2; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--help")) {
+            usage(stdout);
+            return 0;
+        } else if (a == QLatin1String("--cursor")) {
+            cursor = true;
+        } else if (a == QLatin1String("--delay") && i + 1 < argc) {
+            bool ok = false;
+            delay = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
+            if (!ok || delay < 0 || delay > 3600000) {
+                usage(stderr);
+                return 2;
+            }
+        } else if (a == QLatin1String("--out") && i + 1 < argc) {
+            out = QString::fromLocal8Bit(argv[++i]);
+        } else if (what.isEmpty() && !a.startsWith(QLatin1String("--"))) {
+            what = a;
+        } else {
+            usage(stderr);
+            return 2;
+        }
+    }
+    QRect rect;
+    const QRegularExpression rectForm(QStringLiteral("^rect:(-?\\d+),(-?\\d+),(\\d+),(\\d+)$"));
+    if (const auto m = rectForm.match(what); m.hasMatch())
+        rect = QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    const int formatIndex = ov::formats::FormatIndexOfExtension(ov::formats::lowerExtension(out));
+    if (out.isEmpty() || formatIndex < 0
+        || (what != QLatin1String("desktop") && what != QLatin1String("active") && rect.isNull())) {
+        usage(stderr);
+        return 2;
+    }
+    if (!ov::platform::preferX11())
+        return fail(QStringLiteral("no X display found (DISPLAY is not set); capturing needs one."));
+
+    int qtArgc = 1;
+    char *qtArgv[] = {argv[0], nullptr};
+    // No graphical application: the grabber talks to the X server on its own connection,
+    // which spares loading the window system's plug-in, input methods and fonts.
+    QCoreApplication app(qtArgc, qtArgv);
+    auto grabber = ov::platform::createStandaloneScreenGrabber();
+    if (!grabber)
+        return fail(QStringLiteral("the X display cannot be read."));
+    if (delay > 0)
+        QThread::msleep(static_cast<unsigned long>(delay));
+
+    QImage picture;
+    QPoint origin;
+    if (what == QLatin1String("desktop")) {
+        picture = grabber->grabDesktop();
+    } else if (what == QLatin1String("active")) {
+        const auto r = grabber->activeWindowRect(true);
+        if (!r)
+            return fail(QStringLiteral("there is no active window."));
+        origin = r->intersected(grabber->screenRect()).topLeft();
+        picture = grabber->grabArea(*r);
+    } else {
+        origin = rect.intersected(grabber->screenRect()).topLeft();
+        picture = grabber->grabArea(rect);
+    }
+    if (picture.isNull())
+        return fail(QStringLiteral("the area lies outside the screen."));
+    // The picture stays in the grabber's shared memory: the grabber outlives it here.
+    if (cursor) {
+        if (const auto p = grabber->pointer()) {
+            QPainter painter(&picture);
+            painter.drawImage(p->position - p->hotSpot - origin, p->image);
+        }
+    }
+
+    ov::platform::Registry registry(ov::platform::Registry::defaultFolder());
+    TOrvistoOptions options;
+    LoadOptions(registry, options);
+    ov::formats::Bitmap bitmap(picture);
+    QString error;
+    if (!ov::formats::saveGraphic(bitmap, out, formatIndex, ov::document::saveOptionsFor(options, false), &error))
+        return fail(QStringLiteral("%1: %2").arg(out, error));
+    return 0;
+}
+
+} // namespace ov::capture

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace ov::capture {
+class RegionCapture;
+}
+namespace ov::document {
+class FileCommands;
+class TDocument;
+}
+namespace ov::i18n {
+class ITextSource;
+}
+namespace ov::platform {
+class IScreenGrabber;
+class ISoundPlayer;
+}
+
+namespace ov::app {
+class CommandSet;
+class IDialogService;
+struct TOrvistoOptions;
+}
+
+namespace ov::capture {
+
+using ov::app::IDialogService;
+using ov::app::TOrvistoOptions;
+using ov::document::FileCommands;
+
+// The capture command of every scan tool and the routing of a finished capture: into the
+// document, the clipboard, the automatic file, the sound, and the program back on screen.
+class CaptureCommands : public QObject
+{
+    Q_OBJECT
+public:
+    struct Services
+    {
+        TOrvistoOptions *options = nullptr;
+        ov::document::TDocument *document = nullptr;
+        FileCommands *files = nullptr;
+        ov::platform::IScreenGrabber *grabber = nullptr; // null: no screen to capture
+        ov::platform::ISoundPlayer *sound = nullptr;
+        IDialogService *dialogs = nullptr;
+        const ov::i18n::ITextSource *texts = nullptr;
+        QWidget *parent = nullptr;
+        // The main window's part.
+        std::function<void()> hideProgram;      // HideToTray and the floating tool windows
+        std::function<void()> showProgram;      // ShowFromTray and the tool windows
+        std::function<void()> afterNewPicture;  // view modes, fit, centre
+        std::function<void(const QString &)> setStatusText; // panel 0
+        std::function<void(const QString &)> startProgram;  // the remote-capture program
+        std::function<QString()> remoteProgram;             // its path from OV5.ini, empty when none
+        std::function<void()> switchesChanged; // an option switch changed: status and tray images
+    };
+
+    explicit CaptureCommands(Services services, QObject *parent = nullptr);
+    ~CaptureCommands() override;
+
+    // The scan commands of the file menu and the tray menu, and the capture switches.
+    ov::app::CommandSet &commands() { return *m_commands; }
+    // The remote-PC entries exist only when OV5.ini names the remote-capture program.
+    bool remoteAvailable() const { return m_remoteAvailable; }
+    // Picture data sent by the remote-capture program (kind 1: a bitmap file image); other
+    // kinds are not ours. False when refused.
+    bool receiveRemotePicture(quint32 dataKind, const QByteArray &data);
+
+    // "S&cannen": the current scan tool. fromHotkey marks hotkey captures.
+    void ScanClick(bool fromHotkey = false);
+    // "Scannen Desk&top"; fromTray: the tray menu's entry.
+    void DeskMenuItemClick(bool fromTray = false);
+    // The active window (hotkey 1, TimeScan).
+    void captureActiveWindow();
+    // "Scannen Twain&quelle" → "&Scannen...": a page from a scanner.
+    void ScanTwainMenuItemClick();
+
+    // The automatic file of a capture (or the save-as dialog with manual names). A failed
+    // write leaves a temporary bitmap and shows errorKey's text with the error.
+    void writeAutomaticFile(const char *errorKey);
+
+    bool hotkeyCapture() const { return m_hotkeyCapture; }
+    bool busy() const { return m_busy; }
+    ov::capture::RegionCapture *regionCapture() const { return m_region.get(); }
+
+    // Milliseconds between hiding the program and the region capture's snapshot.
+    int workingDelay = 240;
+
+signals:
+    // A capture ended (with or without a picture): for tests and the explorer's refresh.
+    void captureFinished(bool withPicture);
+    // A scan tool whose window comes later was chosen.
+    void toolNotAvailable(int tool);
+
+private:
+    void buildCommands();
+    void toggleAutoFile();
+    void startRegion();
+    void routeRegion(const QImage &picture, const QRect &area);
+    // ImgWithMouse: the pointer as it was when the capture started, drawn into the picture.
+    void recordPointer();
+    QImage withPointer(const QImage &picture, const QPoint &origin) const;
+    void routeDesktop(const QImage &picture, bool fromTray);
+    void playSound();
+    bool autoFolderMissing();
+    QString text(const char *key) const;
+
+    Services m_s;
+    std::unique_ptr<ov::app::CommandSet> m_commands;
+    bool m_remoteAvailable = false;
+    std::unique_ptr<ov::capture::RegionCapture> m_region;
+    bool m_hotkeyCapture = false;
+    bool m_busy = false;
+    std::optional<QImage> m_pointerImage;
+    QPoint m_pointerAt; // top left of the pointer image on the screen
+};
+
+} // namespace ov::capture
