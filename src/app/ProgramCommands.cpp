@@ -143,7 +143,7 @@ void ProgramCommands::runScript()
     // Only a plain file of the Script folder runs; errors are ignored.
     const QString folder = ov::platform::programFile(QStringLiteral("Script"));
     if (ov::platform::isPlainFileIn(folder, m_s.options->Script))
-        ov::platform::openWithDesktop(QDir(folder).filePath(m_s.options->Script));
+        ov::platform::runOrOpen(QDir(folder).filePath(m_s.options->Script));
 }
 
 void ProgramCommands::showReadme()

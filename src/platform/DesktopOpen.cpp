@@ -15,8 +15,6 @@ bool openWithDesktop(const QString &file, QString *error)
             *error = QStringLiteral("%1 does not exist").arg(file);
         return false;
     }
-    if (fi.isExecutable())
-        return QProcess::startDetached(fi.absoluteFilePath(), {}, fi.absolutePath());
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
         if (error)
@@ -24,6 +22,14 @@ bool openWithDesktop(const QString &file, QString *error)
         return false;
     }
     return QProcess::startDetached(opener, {fi.absoluteFilePath()});
+}
+
+bool runOrOpen(const QString &file, QString *error)
+{
+    const QFileInfo fi(file);
+    if (fi.isFile() && fi.isExecutable())
+        return QProcess::startDetached(fi.absoluteFilePath(), {}, fi.absolutePath());
+    return openWithDesktop(file, error);
 }
 
 bool isPlainFileIn(const QString &folder, const QString &name)

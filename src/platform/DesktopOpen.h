@@ -4,9 +4,14 @@
 
 namespace ov::platform {
 
-// Opens a file with the desktop's program for it (xdg-open), or runs it when it is an
-// executable program; started with an argument list, never through a shell string.
+// Opens a document with the desktop's program for it (xdg-open). A document is never run,
+// whatever its permission bits say: a text file on a FAT mount carries the executable bit.
 bool openWithDesktop(const QString &file, QString *error = nullptr);
+
+// Runs file when it is an executable program, else opens it like a document; for the
+// commands whose job is to start a program (the script command). Started with an argument
+// list, never through a shell string.
+bool runOrOpen(const QString &file, QString *error = nullptr);
 
 // True when name is a plain file name (no folder part, no "..") of a file inside folder.
 bool isPlainFileIn(const QString &folder, const QString &name);

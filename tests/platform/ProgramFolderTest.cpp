@@ -48,3 +48,57 @@ TEST(DesktopOpen, OnlyPlainFilesOfTheFolderAreRun)
     for (const char *bad : {"", "..", "../outside.sh", "/etc/passwd", "sub\\x.sh", "missing.sh", "link.sh"})
         EXPECT_FALSE(ov::platform::isPlainFileIn(folder, QLatin1String(bad))) << bad;
 }
+
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace {
+
+void writeScript(const QString &path, const QString &body)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+}
+
+bool waitForFile(const QString &path, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (QFile::exists(path))
+            return true;
+        QThread::msleep(20);
+    }
+    return QFile::exists(path);
+}
+
+} // namespace
+
+// A document with the executable bit (a text file on a FAT mount) goes to the desktop's
+// opener; only the commands whose job it is run programs.
+TEST(DesktopOpen, ADocumentIsOpenedNeverRunAndTheScriptCommandRunsItsProgram)
+{
+    QTemporaryDir dir;
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    const QString opened = dir.filePath(QStringLiteral("opened"));
+    const QString ran = dir.filePath(QStringLiteral("ran"));
+    writeScript(bin + QStringLiteral("/xdg-open"), QStringLiteral("echo \"$1\" > '%1'").arg(opened));
+    ov::test::ScopedEnv path("PATH", bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+
+    const QString readme = dir.filePath(QStringLiteral("Readme.txt"));
+    writeScript(readme, QStringLiteral("touch '%1'").arg(ran));
+    ASSERT_TRUE(ov::platform::openWithDesktop(readme));
+    ASSERT_TRUE(waitForFile(opened, 5000));
+    QFile f(opened);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).trimmed(), QFileInfo(readme).absoluteFilePath());
+    QThread::msleep(200);
+    EXPECT_FALSE(QFile::exists(ran)) << "a document must not run";
+
+    ASSERT_TRUE(ov::platform::runOrOpen(readme));
+    EXPECT_TRUE(waitForFile(ran, 5000)) << "the script command runs its program";
+}
