@@ -428,6 +428,40 @@ TEST_F(MainFormTest, ADroppedFileOpensAsTheDocument)
     EXPECT_EQ(form->statusPanels()->panelText(6), QStringLiteral("|bmp| - png"));
 }
 
+// A file manager that honours a move deletes the original after the drop: every drop is a copy.
+TEST_F(MainFormTest, ADropIsAlwaysTakenAsACopy)
+{
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    const QString file = programDir.path() + QStringLiteral("/moved.png");
+    ASSERT_TRUE(img.save(file));
+    auto form = makeForm();
+    form->show();
+    settle();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    const Qt::DropActions both = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(QPoint(50, 50), both, &mime, Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(enter.proposedAction(), Qt::MoveAction) << "Shift proposes a move";
+    QCoreApplication::sendEvent(form.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDragMoveEvent move(QPoint(60, 60), both, &mime, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(form.get(), &move);
+    EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(60, 60), both, &mime, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(form.get(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    settle();
+    EXPECT_EQ(form->document().DocFileName, file);
+
+    // A source that offers only a move gets no drop.
+    QDropEvent moveOnly(QPointF(60, 60), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &moveOnly);
+    EXPECT_FALSE(moveOnly.isAccepted());
+}
+
 #include "document/JpgScaleForm.h"
 
 TEST_F(MainFormTest, TheJpegScalingWindowDecodesAgainAtAQuarter)
