@@ -47,14 +47,16 @@ QByteArray argumentsPayload(const QStringList &args)
 
 } // namespace
 
-int RunProgram(OrvistoApplication &app)
+int RunProgram(OrvistoApplication &app, const QStringList &files)
 {
     app.setApplicationName(QStringLiteral("orvisto32"));
     app.setApplicationDisplayName(QStringLiteral("Orvisto 5.0"));
     app.setOrganizationName(QStringLiteral("Velantic"));
     app.setQuitOnLastWindowClosed(false);
 
-    QStringList arguments = app.arguments().mid(1);
+    // The file names come resolved against the starting folder, so the running program
+    // opens what the user meant.
+    const QStringList arguments = files;
 
     // A second start hands its arguments to the running program, which comes forward,
     // and ends without a window.
@@ -65,8 +67,10 @@ int RunProgram(OrvistoApplication &app)
             std::fprintf(stderr, "orvisto32: %s\n", qPrintable(guardError));
         QString error;
         if (!ov::platform::sendToRunningInstance({InstanceMessage::SecondStart, argumentsPayload(arguments)}, 1500,
-                                                 &error))
+                                                 &error)) {
             std::fprintf(stderr, "orvisto32: the running program does not answer (%s)\n", qPrintable(error));
+            return 1;
+        }
         return 0;
     }
 

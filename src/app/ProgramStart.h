@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QStringList>
+
 namespace ov::app {
 
 class OrvistoApplication;
 
 // The program's start: the single-instance guard, the optional splash, the main window
-// and the message loop. Returns the process's exit code.
-int RunProgram(OrvistoApplication &app);
+// and the message loop. files: the picture to open first (absolute), handed to a running
+// program instead. Returns the process's exit code.
+int RunProgram(OrvistoApplication &app, const QStringList &files);
 
 } // namespace ov::app

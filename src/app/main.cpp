@@ -1,23 +1,39 @@
-#include "capture/CaptureCommand.h"
+#include "app/CommandLine.h"
 #include "app/OrvistoApplication.h"
 #include "app/ProgramStart.h"
+#include "capture/CaptureCommand.h"
 
 #include "formats/ConvertCommand.h"
 #include "platform/DesktopSession.h"
 
+#include <QDir>
+
 #include <cstdio>
-#include <string_view>
 
 int main(int argc, char **argv)
 {
-    // Commands that need no display come first.
-    if (argc > 1 && std::string_view(argv[1]) == "--convert")
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // Every switch is decided before anything looks for a display or a running program.
+    const ov::app::ProgramRequest request = ov::app::ParseProgramArguments(arguments, QDir::currentPath());
+    using Kind = ov::app::ProgramRequest::Kind;
+    switch (request.kind) {
+    case Kind::Convert:
         return ov::formats::RunConvertCommand(argc, argv);
-    if (argc > 1 && std::string_view(argv[1]) == "--capture")
+    case Kind::Capture:
         return ov::capture::RunCaptureCommand(argc, argv);
-    if (argc > 1 && std::string_view(argv[1]) == "--version") {
+    case Kind::Version:
         std::printf("orvisto32 %s\n", OV_VERSION);
         return 0;
+    case Kind::Help:
+        std::fputs(qPrintable(ov::app::ProgramHelpText()), stdout);
+        return 0;
+    case Kind::UsageError:
+        std::fprintf(stderr, "orvisto32: %s\nTry 'orvisto32 --help'.\n", qPrintable(request.error));
+        return 2;
+    case Kind::Window:
+        break;
     }
     // The window program needs X11 (XWayland in a Wayland session).
     if (!ov::platform::preferX11()) {
@@ -27,5 +43,5 @@ int main(int argc, char **argv)
     }
     ov::app::OrvistoApplication app(argc, argv);
     app.setApplicationVersion(QStringLiteral(OV_VERSION));
-    return ov::app::RunProgram(app);
+    return ov::app::RunProgram(app, request.files);
 }

@@ -10,6 +10,7 @@
 #include "platform/ScreenGrabber.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QThread>
@@ -24,9 +25,10 @@ namespace {
 
 void usage(FILE *to)
 {
-    std::fprintf(to, "usage: orvisto32 --capture desktop|active|rect:X,Y,W,H [--delay MS] [--cursor] --out FILE\n"
+    std::fprintf(to, "usage: orvisto32 --capture desktop|active|rect:X,Y,W,H [--delay MS] [--cursor] [--overwrite] --out FILE\n"
                      "Writes the capture in the format of FILE's extension (.bmp .jpg .gif .wmf .emf .ico .ovg\n"
-                     ".tif .png) with the program's save settings. Needs an X display, shows no window.\n");
+                     ".tif .png) with the program's save settings. Needs an X display, shows no window.\n"
+                     "An existing FILE is kept unless --overwrite is given.\n");
 }
 
 int fail(const QString &message)
@@ -42,6 +44,7 @@ int RunCaptureCommand(int argc, char **argv)
     QString what, out;
     int delay = 0;
     bool cursor = false;
+    bool overwrite = false;
     for (int i = 2; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--help")) {
@@ -49,6 +52,8 @@ int RunCaptureCommand(int argc, char **argv)
             return 0;
         } else if (a == QLatin1String("--cursor")) {
             cursor = true;
+        } else if (a == QLatin1String("--overwrite")) {
+            overwrite = true;
         } else if (a == QLatin1String("--delay") && i + 1 < argc) {
             bool ok = false;
             delay = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
@@ -75,6 +80,9 @@ int RunCaptureCommand(int argc, char **argv)
         usage(stderr);
         return 2;
     }
+    // Nothing the user did not ask for is replaced; asked before the capture, not after it.
+    if (!overwrite && QFileInfo::exists(out))
+        return fail(QStringLiteral("%1 exists; --overwrite replaces it.").arg(out));
     if (!ov::platform::preferX11())
         return fail(QStringLiteral("no X display found (DISPLAY is not set); capturing needs one."));
 

@@ -159,6 +159,46 @@ TEST_F(ProgramXTest, WithoutADisplayItSaysSo)
     EXPECT_TRUE(p.readAllStandardError().contains("no X display"));
 }
 
+// Switches are decided before the running program is looked for: --help is never handed
+// over as a file name, and an unknown switch is a usage error.
+TEST_F(ProgramXTest, SwitchesAreAnsweredHereWhileTheProgramRuns)
+{
+    auto first = start();
+    ASSERT_EQ(waitForMainWindows(1).size(), 1);
+    struct Case
+    {
+        QStringList args;
+        int exitCode;
+        const char *stdoutHas;
+        const char *stderrHas;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--help")}, 0, "--convert", ""},
+        {{QStringLiteral("--version")}, 0, "orvisto32 5.0", ""},
+        {{QStringLiteral("--bogus")}, 2, "", "unknown option --bogus"},
+        {{QStringLiteral("a.png"), QStringLiteral("--help")}, 0, "--capture", ""},
+    };
+    for (const Case &c : cases) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program(), c.args);
+        ASSERT_TRUE(p.waitForFinished(10000)) << c.args.join(' ').toStdString();
+        EXPECT_EQ(p.exitCode(), c.exitCode) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(p.readAllStandardOutput().contains(c.stdoutHas)) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(p.readAllStandardError().contains(c.stderrHas)) << c.args.join(' ').toStdString();
+    }
+    // Without a display too.
+    QProcessEnvironment bare = env;
+    bare.remove(QStringLiteral("DISPLAY"));
+    QProcess p;
+    p.setProcessEnvironment(bare);
+    p.start(program(), {QStringLiteral("--help")});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(waitForMainWindows(1).size(), 1) << "the running program was left alone";
+    stop(*first);
+}
+
 TEST_F(ProgramXTest, WithATrayTheProgramStartsIntoItAndComesBackByDoubleClick)
 {
     // A tray host in the bottom right corner of the 1280 x 1024 test screen.

@@ -114,3 +114,40 @@ TEST(ErrorReport, AnExceptionInAHandlerIsShownAndTheProgramGoesOn)
     EXPECT_EQ(dialogs.boxes[0].icon, MsgIcon::Error);
     EXPECT_EQ(thrower.handled, 1) << "the next event is handled as usual";
 }
+
+#include "app/CommandLine.h"
+
+TEST(CommandLine, SwitchesAreDecidedAndFileNamesResolvedInTheStartingFolder)
+{
+    using Kind = ProgramRequest::Kind;
+    struct Case
+    {
+        QStringList args;
+        Kind kind;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {{}, Kind::Window, {}},
+        {{QStringLiteral("shot.png")}, Kind::Window, {QStringLiteral("/home/u/pics/shot.png")}},
+        {{QStringLiteral("../a.bmp")}, Kind::Window, {QStringLiteral("/home/u/a.bmp")}},
+        {{QStringLiteral("/tmp/b.gif")}, Kind::Window, {QStringLiteral("/tmp/b.gif")}},
+        {{QStringLiteral("--"), QStringLiteral("--odd.png")}, Kind::Window, {QStringLiteral("/home/u/pics/--odd.png")}},
+        {{QStringLiteral("--help")}, Kind::Help, {}},
+        {{QStringLiteral("x.png"), QStringLiteral("-h")}, Kind::Help, {}},
+        {{QStringLiteral("--version")}, Kind::Version, {}},
+        {{QStringLiteral("--convert"), QStringLiteral("--to"), QStringLiteral("png")}, Kind::Convert, {}},
+        {{QStringLiteral("--capture"), QStringLiteral("desktop")}, Kind::Capture, {}},
+        {{QStringLiteral("--bogus")}, Kind::UsageError, {}},
+        {{QStringLiteral("x.png"), QStringLiteral("--capture")}, Kind::UsageError, {}},
+        {{QStringLiteral("a.png"), QStringLiteral("b.png")}, Kind::UsageError, {}},
+    };
+    for (const Case &c : cases) {
+        const ProgramRequest r = ParseProgramArguments(c.args, QStringLiteral("/home/u/pics"));
+        EXPECT_EQ(r.kind, c.kind) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.files, c.files) << c.args.join(' ').toStdString();
+        if (r.kind == Kind::UsageError)
+            EXPECT_FALSE(r.error.isEmpty());
+    }
+    EXPECT_TRUE(ProgramHelpText().contains(QStringLiteral("--capture")));
+    EXPECT_TRUE(ProgramHelpText().contains(QStringLiteral("--convert")));
+}

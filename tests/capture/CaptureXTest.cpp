@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -121,10 +122,30 @@ TEST_F(CaptureXTest, TheCommandLineWritesExactlyTheScreen)
     EXPECT_EQ(differing(withCursor.copy(farAway), plain.copy(farAway)), 0) << "and nothing far from it";
 
     QByteArray err;
-    EXPECT_EQ(run({"--capture", "rect:5000,5000,10,10", "--out", edgeFile}, &err), 1);
+    EXPECT_EQ(run({"--capture", "rect:5000,5000,10,10", "--overwrite", "--out", edgeFile}, &err), 1);
     EXPECT_FALSE(err.isEmpty());
     EXPECT_EQ(run({"--capture", "sideways", "--out", edgeFile}), 2);
     EXPECT_EQ(run({"--capture", "desktop", "--out", home.filePath(QStringLiteral("out/x.txt"))}), 2);
+}
+
+TEST_F(CaptureXTest, TheCommandLineKeepsAnExistingFileUnlessAskedToReplaceIt)
+{
+    const QString file = home.filePath(QStringLiteral("out/kept.png"));
+    QDir().mkpath(QFileInfo(file).path());
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the user's own file");
+    old.close();
+    QByteArray err;
+    EXPECT_EQ(run({"--capture", "rect:10,20,30,40", "--out", file}, &err), 1);
+    EXPECT_TRUE(err.contains("--overwrite")) << err.constData();
+    EXPECT_EQ(err.count('\n'), 1) << "one line for the failure";
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("the user's own file"));
+    old.close();
+
+    EXPECT_EQ(run({"--capture", "rect:10,20,30,40", "--overwrite", "--out", file}), 0);
+    EXPECT_EQ(differing(QImage(file), backdrop.picture().copy(10, 20, 30, 40)), 0);
 }
 
 TEST_F(CaptureXTest, TheCaptureRoadWritesTheAutomaticFileAndComesBack)

@@ -1,0 +1,55 @@
+#include "app/CommandLine.h"
+
+#include <QDir>
+
+namespace ov::app {
+
+ProgramRequest ParseProgramArguments(const QStringList &arguments, const QString &workingFolder)
+{
+    ProgramRequest r;
+    if (!arguments.isEmpty()) {
+        const QString &first = arguments.first();
+        if (first == QLatin1String("--convert"))
+            return {ProgramRequest::Kind::Convert, {}, {}};
+        if (first == QLatin1String("--capture"))
+            return {ProgramRequest::Kind::Capture, {}, {}};
+    }
+    bool optionsEnded = false;
+    for (const QString &a : arguments) {
+        if (!optionsEnded && a == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && (a == QLatin1String("--help") || a == QLatin1String("-h"))) {
+            return {ProgramRequest::Kind::Help, {}, {}};
+        } else if (!optionsEnded && a == QLatin1String("--version")) {
+            return {ProgramRequest::Kind::Version, {}, {}};
+        } else if (!optionsEnded && a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            return {ProgramRequest::Kind::UsageError, {}, QStringLiteral("unknown option %1").arg(a)};
+        } else if (!a.isEmpty()) {
+            r.files << QDir::cleanPath(QDir(workingFolder).absoluteFilePath(a));
+        }
+    }
+    if (r.files.size() > 1)
+        return {ProgramRequest::Kind::UsageError, {}, QStringLiteral("one picture file at a time")};
+    return r;
+}
+
+QString ProgramHelpText()
+{
+    return QStringLiteral(
+        "usage: orvisto32 [FILE]\n"
+        "       orvisto32 --capture desktop|active|rect:X,Y,W,H [--delay MS] [--cursor] [--overwrite] --out FILE\n"
+        "       orvisto32 --convert --to EXT [--out DIR] [--overwrite] FILE...\n"
+        "       orvisto32 --version | --help\n"
+        "\n"
+        "Without a switch the program opens its window, with FILE as the first picture; while it\n"
+        "runs already, FILE goes to the running program.\n"
+        "  --capture   capture the screen into FILE without a window (needs an X display)\n"
+        "  --convert   convert pictures between formats without a display\n"
+        "  --version   print the version and exit\n"
+        "  --help      show this help and exit (the commands have their own: --convert --help)\n"
+        "  --          the next argument is a file name, even when it starts with '-'\n"
+        "Existing files are kept unless --overwrite is given.\n"
+        "Exit status: 0 done, 1 failed (one line per failure on stderr), 2 usage error.\n");
+}
+
+} // namespace ov::app
