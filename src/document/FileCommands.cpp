@@ -82,11 +82,16 @@ fmt::SaveOptions saveOptionsFor(const TOrvistoOptions &o, bool automatic)
 // so nothing is written beside the opened file.
 bool FileCommands::loadFile(const QString &fileName, const QString &extension, bool *loaded)
 {
+    *loaded = false;
+    // A failed open keeps the picture there is, with its name, label and undo copy.
+    if (!QFileInfo::exists(fileName)) {
+        m_s.dialogs->messageBox(m_s.parent, QString(), text("showmsg_file_evtl_not_exists") + QLatin1Char(' ') + fileName,
+                                MsgIcon::Error, MsgButtons::Ok);
+        return false;
+    }
     QString error;
     std::unique_ptr<fmt::Graphic> graphic = fmt::readGraphicFile(fileName, &error);
-    *loaded = false;
     if (!graphic) {
-        m_s.document->clear();
         m_s.dialogs->messageBox(m_s.parent, QString(), text("showmsg_except_invalid_data") + QLatin1Char(' ') + error,
                                 MsgIcon::Error, MsgButtons::Ok);
         return false;
@@ -102,12 +107,14 @@ bool FileCommands::loadFile(const QString &fileName, const QString &extension, b
 
 void FileCommands::finishOpen(const QString &fileName, const QString &extension, bool loaded)
 {
+    if (!loaded)
+        return; // nothing changed: no name, no label, no recent entry
     ov::document::TDocument &doc = *m_s.document;
-    m_s.recentFiles->AddFile(fileName); // also after a failed load
+    m_s.recentFiles->AddFile(fileName);
     doc.DocHasFile = true;
     doc.DocFileName = fileName;
     const QString e = extension.mid(1);
-    if (!loaded || !doc.hasPicture()) {
+    if (!doc.hasPicture()) {
         doc.DocHasFile = false;
         doc.setFormatLabel(kNoDocumentLabel);
     } else if (m_s.options->OAsBmp && e != QLatin1String("bmp")) {

@@ -72,6 +72,14 @@ protected:
         return path;
     }
 
+    void answerOpen(const QString &file)
+    {
+        ov::app::FileDialogAnswer a;
+        a.files = {file};
+        a.filterIndex = 1;
+        dialogs.fileAnswers.push_back(a);
+    }
+
     void answerSave(const QString &file, int filterIndex)
     {
         ov::app::FileDialogAnswer a;
@@ -121,7 +129,42 @@ TEST_F(FileCommandsTest, RefusedAndBrokenFiles)
     EXPECT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(document.formatLabel(), QStringLiteral("- - -"));
     EXPECT_FALSE(document.DocHasFile);
-    EXPECT_EQ(recent.entries().first(), broken.fileName()) << "a failed open still enters the recent list";
+    EXPECT_TRUE(recent.entries().isEmpty()) << "a failed open never enters the recent list";
+}
+
+// A failed open (a broken file, a name that is gone, a dialog's choice that cannot be read)
+// keeps the current picture with its name, label, file state and undo copy.
+TEST_F(FileCommandsTest, AFailedOpenKeepsThePictureAndItsState)
+{
+    const QString good = write(QStringLiteral("good.png"), testPicture(30, 20), "PNG");
+    ASSERT_TRUE(commands->OpenFileByName(good));
+    document.TakeUndoCopy();
+    const QImage picture = document.image();
+    const QString label = document.formatLabel();
+
+    QFile broken(dir.filePath(QStringLiteral("broken.gif")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("GIF89a garbage");
+    broken.close();
+    const QString missing = dir.filePath(QStringLiteral("gone.png"));
+    for (const QString &file : {broken.fileName(), missing}) {
+        const size_t boxes = dialogs.boxes.size();
+        EXPECT_FALSE(commands->OpenFileByName(file));
+        ASSERT_EQ(dialogs.boxes.size(), boxes + 1) << "the user is told";
+        ASSERT_TRUE(document.hasPicture()) << file.toStdString();
+        EXPECT_EQ(document.image(), picture);
+        EXPECT_EQ(document.formatLabel(), label);
+        EXPECT_TRUE(document.DocHasFile);
+        EXPECT_EQ(document.DocFileName, good);
+        EXPECT_TRUE(document.undoAvailable());
+        EXPECT_EQ(recent.entries(), QStringList{good});
+    }
+
+    answerOpen(missing);
+    EXPECT_FALSE(commands->OpenClick());
+    EXPECT_EQ(document.image(), picture);
+    EXPECT_EQ(document.DocFileName, good);
+    EXPECT_EQ(recent.entries(), QStringList{good});
 }
 
 TEST_F(FileCommandsTest, SaveAsRoundTripsTheLosslessFormats)
