@@ -183,7 +183,7 @@ bool FileCommands::SaveAsClick(bool withSender)
     request.title = QStringLiteral("Grafik speichern unter");
     request.filter = QLatin1String(kSaveFilter);
     request.filterIndex = qBound(0, int(o.FileTyp), 8) + 1;
-    request.defaultSuffix = QStringLiteral("bmp");
+    // No default suffix: the chosen filter's extension is added below, where it is known.
     request.fileName = withSender ? o.FileName + fmt::FormatExtension(o.FileTyp) : o.FileName;
     const FileDialogAnswer answer = m_s.dialogs->saveFile(m_s.parent, request);
     if (!answer.accepted()) {
@@ -193,9 +193,29 @@ bool FileCommands::SaveAsClick(bool withSender)
         emit doc.stateChanged();
         return false;
     }
-    const QString file = answer.file();
-    // The chosen filter decides the writer; a name without an extension gets the filter's.
-    const int formatIndex = qBound(1, answer.filterIndex, 9) - 1;
+    // A typed extension of the nine decides the format, so the content always matches the
+    // name; a name without one gets the chosen filter's format and extension.
+    QString file = answer.file();
+    int formatIndex = fmt::FormatIndexOfExtension(fmt::lowerExtension(file));
+    if (QFileInfo(file).fileName().isEmpty()) {
+        m_s.dialogs->messageBox(m_s.parent, QString(),
+                                text("showmsg_except_no_storage") + QLatin1Char(' ') + QStringLiteral("no file name: ") + file,
+                                MsgIcon::Error, MsgButtons::Ok);
+        return false;
+    }
+    if (formatIndex < 0) {
+        formatIndex = qBound(1, answer.filterIndex, 9) - 1;
+        file += fmt::FormatExtension(formatIndex);
+        // The dialog asked about the name as typed, not about this one.
+        QString question = text("msgdlg_file_exists_overwrite");
+        if (!question.contains(QLatin1String("%1")))
+            question = QStringLiteral("%1 ") + question;
+        if (QFileInfo::exists(file)
+            && m_s.dialogs->messageBox(m_s.parent, QString(), question.arg(file),
+                                       MsgIcon::Confirmation, MsgButtons::YesNo)
+                   != MsgResult::Yes)
+            return false;
+    }
     QString error;
     if (!writeDocument(file, formatIndex, false, &error)) {
         m_s.dialogs->messageBox(m_s.parent, QString(), text("showmsg_except_no_storage") + QLatin1Char(' ') + error,

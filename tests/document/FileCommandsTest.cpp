@@ -196,6 +196,62 @@ TEST_F(FileCommandsTest, SaveAsRoundTripsTheLosslessFormats)
     }
 }
 
+// The content always matches the name: a typed extension of the nine decides the format,
+// a name without one gets the filter's, and the program reopens what it wrote.
+TEST_F(FileCommandsTest, SaveAsWritesTheFormatTheNameSays)
+{
+    document.setBitmap(testPicture());
+    struct Case
+    {
+        const char *typed;
+        int filterIndex;
+        const char *written;
+        QByteArray magic;
+    } cases[] = {
+        {"t1.png", 1, "t1.png", "\x89PNG"},     // typed PNG under the BMP filter
+        {"f1", 2, "f1.jpg", "\xff\xd8\xff"},   // no extension under the JPEG filter
+        {"f2.JPG", 9, "f2.JPG", "\xff\xd8\xff"}, // typed JPEG under the PNG filter
+        {"f3.v2", 3, "f3.v2.gif", "GIF8"},     // not one of the nine: the filter's is added
+        {"f4.tiff", 1, "f4.tiff", "II*"},
+    };
+    for (const Case &c : cases) {
+        answerSave(dir.filePath(QLatin1String(c.typed)), c.filterIndex);
+        ASSERT_TRUE(commands->SaveAsClick(true)) << c.typed;
+        const QString written = dir.filePath(QLatin1String(c.written));
+        QFile f(written);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.written;
+        EXPECT_TRUE(f.read(c.magic.size()) == c.magic) << c.written;
+        EXPECT_EQ(document.DocFileName, written);
+        if (!QString::fromLatin1(c.written).contains(QLatin1String(".tif")))
+            EXPECT_TRUE(ov::formats::readGraphicFile(written, nullptr)) << c.written << " reopens";
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("f1.bmp"))));
+}
+
+// The dialog asked about the name as typed; a name the extension is added to is asked about
+// again before anything is replaced.
+TEST_F(FileCommandsTest, AnAddedExtensionNeverReplacesAFileUnasked)
+{
+    document.setBitmap(testPicture());
+    const QString existing = dir.filePath(QStringLiteral("keep.png"));
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("mine");
+    f.close();
+    answerSave(dir.filePath(QStringLiteral("keep")), 9);
+    dialogs.boxAnswers.push_back(ov::app::MsgResult::No);
+    EXPECT_FALSE(commands->SaveAsClick(true));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("mine"));
+    f.close();
+
+    answerSave(dir.filePath(QStringLiteral("keep")), 9);
+    dialogs.boxAnswers.push_back(ov::app::MsgResult::Yes);
+    EXPECT_TRUE(commands->SaveAsClick(true));
+    EXPECT_TRUE(ov::formats::readGraphicFile(existing, nullptr));
+}
+
 TEST_F(FileCommandsTest, BitmapsKeepTheChosenDepthAndCancelMakesATemporaryBitmap)
 {
     document.setBitmap(testPicture());
