@@ -10,6 +10,7 @@
 #include "capture/CaptureSound.h"
 #include "capture/RegionCapture.h"
 #include "capture/ScanForm.h"
+#include "document/ClipboardPicture.h"
 #include "document/Document.h"
 #include "document/DocumentRules.h"
 #include "i18n/TextSource.h"
@@ -181,7 +182,7 @@ void CaptureCommands::routeRegion(const QImage &captured, const QRect &area)
     if (m_s.afterNewPicture)
         m_s.afterNewPicture();
     if (o.ScanToClipboard && !picture.isNull())
-        QGuiApplication::clipboard()->setImage(picture);
+        QGuiApplication::clipboard()->setMimeData(new ov::document::ClipboardPicture(picture));
     // The program comes back, or with MinAScan goes to the tray (minimised without one):
     // never left hidden with no way back.
     m_s.showProgram();
@@ -295,7 +296,7 @@ void CaptureCommands::routeDesktop(const QImage &picture, bool fromTray)
     // The label and the clipboard copy follow every desktop capture, not only automatic ones.
     doc.setFormatLabel(ov::document::captureFormatLabel(true, o.PersSave, o.FileTyp));
     if (o.ScanToClipboard)
-        QGuiApplication::clipboard()->setImage(picture);
+        QGuiApplication::clipboard()->setMimeData(new ov::document::ClipboardPicture(picture));
     if (o.PersSave) {
         if (!QFileInfo(o.OutDir).isDir()) {
             m_s.dialogs->messageBox(m_s.parent, QString(), text("showmsg_autofilecreate_mistake"), MsgIcon::Warning,

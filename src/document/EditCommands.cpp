@@ -2,6 +2,7 @@
 
 #include "app/commands/CommandSet.h"
 #include "app/dialogs/DialogService.h"
+#include "document/ClipboardPicture.h"
 #include "document/Document.h"
 #include "document/DocumentRules.h"
 #include "document/PictureView.h"
@@ -66,7 +67,7 @@ void EditCommands::Cut()
     if (!doc.hasPicture())
         return;
     doc.TakeUndoCopy();
-    QGuiApplication::clipboard()->setImage(doc.image());
+    QGuiApplication::clipboard()->setMimeData(new ClipboardPicture(doc.image()));
     doc.clear();
     doc.DocHasFile = false; // the name stays
     doc.setFormatLabel(kNoDocumentLabel);
@@ -79,7 +80,7 @@ void EditCommands::Cut()
 void EditCommands::Copy()
 {
     if (m_s.document->hasPicture())
-        QGuiApplication::clipboard()->setImage(m_s.document->image());
+        QGuiApplication::clipboard()->setMimeData(new ClipboardPicture(m_s.document->image()));
 }
 
 void EditCommands::Paste()

@@ -524,3 +524,45 @@ TEST_F(MainFormTest, ADropOfSeveralFilesListsOnlyThePictures)
     const size_t before = dialogs.boxes.size();
     EXPECT_EQ(before, 0u);
 }
+
+#include "formats/FormatTable.h"
+#include "formats/Graphic.h"
+
+#include <QClipboard>
+
+// Copy, cut and paste inside the program: the clipboard carries PNG and BMP that paste (and
+// any other program) reads back to the exact pixels.
+TEST_F(MainFormTest, CopyCutAndPasteKeepThePicture)
+{
+    auto form = makeForm();
+    QImage picture(37, 21, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 7, y * 11, (x * y) & 0xff));
+    form->document().setBitmap(picture);
+    settle();
+    auto trigger = [&](const char *name) {
+        QAction *a = form->findChild<QAction *>(QLatin1String(name));
+        ASSERT_TRUE(a) << name;
+        ASSERT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+        settle();
+    };
+    trigger("CopyMenuItem");
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(mime);
+    for (const auto &[type, ext] : {std::pair{"image/png", ".png"}, std::pair{"image/bmp", ".bmp"}}) {
+        ASSERT_TRUE(mime->hasFormat(QLatin1String(type))) << type;
+        QString error;
+        auto g = ov::formats::decodeGraphic(mime->data(QLatin1String(type)), QLatin1String(ext), &error);
+        ASSERT_TRUE(g) << type << error.toStdString();
+        EXPECT_EQ(g->toImage().convertToFormat(QImage::Format_RGB32), picture) << type;
+    }
+
+    trigger("CutMenuItem");
+    EXPECT_FALSE(form->document().hasPicture());
+    trigger("PasteMenuItem");
+    ASSERT_TRUE(form->document().hasPicture());
+    EXPECT_EQ(form->picture().convertToFormat(QImage::Format_RGB32), picture);
+    EXPECT_EQ(form->document().formatLabel(), QStringLiteral("|bmp|"));
+}
