@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QWindow>
 #include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
@@ -223,6 +224,10 @@ void TMainForm::createCommands()
     h.afterNewPicture = [this] { applyViewModes(); };
     h.trayImagesChanged = [this] { ApplyTrayImages(); };
     m_hotkeyCommands = new HotkeyCommands(h, m_hotkeys, this);
+    // The main window keeps the hotkeys; every other window of ours gets its keys.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, m_hotkeyCommands, [this](QWindow *focus) {
+        m_hotkeyCommands->setOwnWindowActive(focus && focus != windowHandle());
+    });
 
     ProgramCommands::Services p;
     p.options = &m_options;

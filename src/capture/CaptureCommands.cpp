@@ -55,7 +55,9 @@ CaptureCommands::CaptureCommands(Services services, QObject *parent) : QObject(p
             emit captureFinished(true);
         });
         connect(m_region.get(), &ov::capture::RegionCapture::cancelled, this, [this] {
-            // Alt+F4 in the overlay: no capture; the program stays in the tray.
+            // Alt+F4 or Escape in the overlay: no capture, and the program comes back as after
+            // one (to the tray with MinAScan, minimised without a tray): never left hidden.
+            m_s.showProgram();
             m_busy = false;
             m_hotkeyCapture = false;
             emit captureFinished(false);

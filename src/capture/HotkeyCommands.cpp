@@ -61,6 +61,14 @@ int HotkeyCommands::RegisterHotkeys()
     if (!m_hotkeys)
         return 0;
     UnregisterHotkeys();
+    m_wanted = true;
+    if (m_ownWindowActive)
+        return 0; // taken when the program's other window goes
+    return grabHotkeys();
+}
+
+int HotkeyCommands::grabHotkeys()
+{
     const TOrvistoOptions &o = *m_s.options;
     const quint8 choices[] = {o.HK1, o.HK2, o.HK3, o.HK4, o.HK5, o.HK6};
     int taken = 0;
@@ -74,8 +82,22 @@ int HotkeyCommands::RegisterHotkeys()
 
 void HotkeyCommands::UnregisterHotkeys()
 {
+    m_wanted = false;
     if (m_hotkeys)
         m_hotkeys->unregisterAll();
+}
+
+void HotkeyCommands::setOwnWindowActive(bool active)
+{
+    if (active == m_ownWindowActive)
+        return;
+    m_ownWindowActive = active;
+    if (!m_hotkeys || !m_wanted)
+        return;
+    if (active)
+        m_hotkeys->unregisterAll();
+    else
+        grabHotkeys();
 }
 
 void HotkeyCommands::onHotkey(int id)
@@ -199,12 +221,30 @@ void HotkeyCommands::SetTimeScan(bool on)
 void HotkeyCommands::TimeScanTimerTimer()
 {
     const TOrvistoOptions &o = *m_s.options;
+    if (!o.TimeScan || !m_s.grabber || m_grabPending)
+        return;
+    ++m_counter;
+    // The program leaves the screen before the grab; while it is visible, the grab waits
+    // until its windows are gone, as a hotkey capture does.
+    if (m_s.programVisible && m_s.programVisible()) {
+        m_s.hideForCapture();
+        m_grabPending = true;
+        QTimer::singleShot(hotkeyPauseMs, this, [this] {
+            m_grabPending = false;
+            grabTimeScanFrame();
+        });
+        return;
+    }
+    m_s.hideForCapture();
+    grabTimeScanFrame();
+}
+
+void HotkeyCommands::grabTimeScanFrame()
+{
+    const TOrvistoOptions &o = *m_s.options;
     const int count = qMax(1, int(o.TimeScanCount)); // at least one capture
     if (!o.TimeScan || !m_s.grabber)
         return;
-    ++m_counter;
-    m_s.hideForCapture();
-    QApplication::processEvents();
     const QImage picture = o.ScanDest == 1 ? m_s.grabber->grabForegroundWindow(true).copy()
                                            : m_s.grabber->grabDesktop().copy();
     m_s.document->setBitmap(picture);

@@ -69,6 +69,9 @@ public:
     // so a changed choice frees the old combination. Returns how many were taken.
     int RegisterHotkeys();
     void UnregisterHotkeys();
+    // While another window of the program is active (a dialog's text field, the colour
+    // window), its keys are its own: the grabs are given up and taken back when it goes.
+    void setOwnWindowActive(bool active);
 
     void onHotkey(int id);
 
@@ -90,6 +93,8 @@ signals:
 
 private:
     void finishCapture(int id, bool wasVisible);
+    int grabHotkeys();
+    void grabTimeScanFrame();
     void beep();
     QString text(const char *key) const;
 
@@ -98,6 +103,9 @@ private:
     ov::platform::GlobalHotkeys *m_hotkeys;
     QTimer m_timer;
     int m_counter = 0;
+    bool m_wanted = false;          // registered, unless an own window holds the keys
+    bool m_ownWindowActive = false;
+    bool m_grabPending = false;     // a TimeScan frame waits for the program to leave
 };
 
 } // namespace ov::capture

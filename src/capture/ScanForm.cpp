@@ -278,8 +278,9 @@ void TScanForm::mouseReleaseEvent(QMouseEvent *event)
 
 void TScanForm::keyPressEvent(QKeyEvent *event)
 {
-    // No window manager sees keys while we hold the keyboard: Alt+F4 is ours to handle.
-    if (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier)) {
+    // No window manager sees keys while we hold the keyboard: Alt+F4 is ours to handle, and
+    // Escape cancels as everywhere else.
+    if ((event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier)) || event->key() == Qt::Key_Escape) {
         m_selecting = m_keyboardSelection = false;
         closeOverlay();
         emit cancelled();

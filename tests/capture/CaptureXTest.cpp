@@ -237,12 +237,79 @@ TEST_F(CaptureXTest, HotkeysCaptureSwitchAndRunTimeScan)
     XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+g"});
     EXPECT_TRUE(waitFor(mainWindowVisible, 5000));
 
-    // Ctrl+H: a TimeScan series of TimeScanCount captures, then it stops.
+    // Ctrl+H: a TimeScan series of TimeScanCount captures, then it stops. The program was
+    // visible when the series began: not even the first frame shows it.
     XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+h"});
     EXPECT_TRUE(waitFor([&] { return pngsIn(out).size() == 5; }, 10000));
     settle(2500);
     EXPECT_EQ(pngsIn(out).size(), 5) << "the series stopped after two captures";
+    EXPECT_EQ(differing(QImage(out + QStringLiteral("/hk4.png")), backdrop.picture()), 0) << "the first frame";
     EXPECT_TRUE(waitFor(mainWindowVisible, 5000));
+    p.kill();
+    p.waitForFinished(5000);
+}
+
+// Escape and Alt+F4 in the overlay cancel the capture and bring the program back; without a
+// tray it is never left hidden.
+TEST_F(CaptureXTest, CancellingTheOverlayBringsTheProgramBack)
+{
+    writeOptions(QStringLiteral("\"ScanTool\"=dword:00000000\n\"PersSave\"=dword:00000000\n"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program(), {});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    ASSERT_TRUE(waitFor(mainWindowVisible, 15000));
+    settle(500);
+    for (const char *cancel : {"Escape", "alt+F4"}) {
+        QByteArray ids;
+        XServerSession::run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--class", "^TMainForm$"}, &ids);
+        XServerSession::run(QStringLiteral("xdotool"),
+                            {"windowactivate", "--sync", QString::fromLatin1(ids.trimmed().split('\n').first())});
+        XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+d"});
+        ASSERT_TRUE(waitFor([] { return !mainWindowVisible(); }, 5000)) << cancel << ": hidden for the overlay";
+        settle(800);
+        XServerSession::run(QStringLiteral("xdotool"), {"key", cancel});
+        EXPECT_TRUE(waitFor(mainWindowVisible, 5000)) << cancel << " brings the program back";
+        settle(300);
+    }
+    EXPECT_EQ(p.state(), QProcess::Running);
+    p.kill();
+    p.waitForFinished(5000);
+}
+
+// While a window of the program other than the main window is active (here the open
+// dialog with its name field), the hotkeys' keys are that window's.
+TEST_F(CaptureXTest, HotkeysLeaveTheProgramsOwnDialogsAlone)
+{
+    const QString out = home.filePath(QStringLiteral("out"));
+    writeOptions(QStringLiteral("\"FileName\"=\"own\"\n"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program(), {});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    ASSERT_TRUE(waitFor(mainWindowVisible, 15000));
+    settle(500);
+    QByteArray ids;
+    XServerSession::run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--class", "^TMainForm$"}, &ids);
+    XServerSession::run(QStringLiteral("xdotool"), {"windowactivate", "--sync", QString::fromLatin1(ids.trimmed().split('\n').first())});
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+o"});
+    auto dialogOpen = [] {
+        QByteArray found;
+        XServerSession::run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "ffnen"}, &found);
+        return !found.trimmed().isEmpty();
+    };
+    ASSERT_TRUE(waitFor(dialogOpen, 5000)) << "the open dialog";
+    settle(500);
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+e"});
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+a"});
+    settle(1500);
+    EXPECT_TRUE(pngsIn(out).isEmpty()) << "no capture from inside the dialog";
+    EXPECT_TRUE(dialogOpen()) << "the dialog is still there";
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "Escape"});
+    ASSERT_TRUE(waitFor([&] { return !dialogOpen(); }, 5000));
+    settle(500);
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+e"});
+    EXPECT_TRUE(waitFor([&] { return pngsIn(out).size() == 1; }, 8000)) << "back with the main window";
     p.kill();
     p.waitForFinished(5000);
 }

@@ -1,0 +1,104 @@
+#include "capture/HotkeyCommands.h"
+
+#include "FakeDialogService.h"
+
+#include "app/options/Options.h"
+#include "capture/CaptureCommands.h"
+#include "document/Document.h"
+#include "document/FileCommands.h"
+#include "document/HistoryList.h"
+#include "platform/Registry.h"
+#include "platform/ScreenGrabber.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ov::capture;
+
+namespace {
+
+// A screen that notes whether the program was still on it at each grab.
+class WatchingGrabber : public ov::platform::IScreenGrabber
+{
+public:
+    std::function<bool()> programOnScreen;
+    std::vector<bool> programSeen;
+
+    QRect screenRect() const override { return QRect(0, 0, 32, 24); }
+    QImage grabArea(const QRect &rect) override
+    {
+        programSeen.push_back(programOnScreen());
+        QImage image(rect.intersected(screenRect()).size(), QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        return image;
+    }
+    std::optional<QRect> activeWindowRect(bool) override { return screenRect(); }
+    std::optional<ov::platform::PointerImage> pointer() override { return std::nullopt; }
+    std::optional<QRect> windowRectAt(const QPoint &) override { return std::nullopt; }
+};
+
+} // namespace
+
+// Hiding a window takes the window system a moment; a TimeScan frame taken while the program
+// was visible waits for it, as a hotkey capture does, instead of grabbing at once.
+TEST(HotkeyCommandsTest, ATimeScanFrameWaitsUntilTheProgramHasLeftTheScreen)
+{
+    QTemporaryDir dir, regDir;
+    ov::platform::Registry registry(regDir.path());
+    ov::app::TOrvistoOptions options;
+    options.PersSave = true;
+    options.OutDir = dir.path();
+    options.FileName = QStringLiteral("ts");
+    options.FileTyp = 0;
+    options.ScanPerSec = 1;
+    options.TimeScanCount = 2;
+    ov::document::TDocument document;
+    ov::document::THistoryList recent(registry);
+    ov::test::FakeDialogService dialogs;
+    ov::document::FileCommands::Services fs;
+    fs.options = &options;
+    fs.document = &document;
+    fs.recentFiles = &recent;
+    fs.dialogs = &dialogs;
+    ov::document::FileCommands files(fs);
+
+    // The window system unmaps a hidden window a little later, not at once.
+    bool mapped = true;
+    QElapsedTimer sinceHidden;
+    WatchingGrabber screen;
+    screen.programOnScreen = [&] { return mapped && (!sinceHidden.isValid() || sinceHidden.elapsed() < 100); };
+
+    HotkeyCommands::Services s;
+    s.options = &options;
+    s.document = &document;
+    s.files = &files;
+    s.grabber = &screen;
+    s.dialogs = &dialogs;
+    s.programVisible = [&] { return mapped && !sinceHidden.isValid(); };
+    s.hideForCapture = [&] {
+        if (!sinceHidden.isValid())
+            sinceHidden.start();
+    };
+    s.showProgram = [&] { sinceHidden.invalidate(); };
+    HotkeyCommands hotkeys(s, nullptr);
+    hotkeys.hotkeyPauseMs = 250;
+
+    hotkeys.SetTimeScan(true);
+    hotkeys.TimeScanTimerTimer();
+    QElapsedTimer wait;
+    wait.start();
+    while (screen.programSeen.empty() && wait.elapsed() < 3000)
+        QTest::qWait(20);
+    ASSERT_EQ(screen.programSeen.size(), 1u);
+    EXPECT_FALSE(screen.programSeen[0]) << "the first frame shows the program";
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("ts*.bmp")}, QDir::Files).size(), 1);
+
+    // Hidden already: the next frame is taken at once.
+    hotkeys.TimeScanTimerTimer();
+    EXPECT_EQ(screen.programSeen.size(), 2u);
+    EXPECT_FALSE(options.TimeScan) << "the series of two has ended";
+}
