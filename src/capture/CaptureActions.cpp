@@ -6,6 +6,7 @@
 #include "app/options/Options.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -40,6 +41,8 @@ void CaptureCommands::buildCommands()
         a->setEnabled(false);
         twain->addAction(a);
     }
+
+    buildScanToolMenu();
 
     // The tray menu's own entries for the same commands.
     QAction *remote = c.add("TrayRemoteMenuItem", QStringLiteral("Scannen Remote-PC..."));
@@ -80,6 +83,55 @@ void CaptureCommands::buildCommands()
                 if (m_s.switchesChanged)
                     m_s.switchesChanged();
             });
+}
+
+void CaptureCommands::buildScanToolMenu()
+{
+    CommandSet &c = *m_commands;
+    // The drop-down of the capture button: the thirteen scan tools, the current one checked.
+    QMenu *menu = c.addSubmenu("ScanShapePopupMenu", QStringLiteral("Scan-Werkzeuge"));
+    auto *group = new QActionGroup(menu);
+    const struct
+    {
+        const char *name;
+        const char *caption;
+    } tools[] = {{"RectMenuItem", "Rechteck"},        {"TriangleMenuItem", "Dreieck"},
+                 {"RoundRectMenuItem", "Rundeck"},    {"EllipseMenuItem", "Ellipse"},
+                 {"ObjectMenuItem", "Objekt"},        {"Desk3MenuItem", "Desktop"},
+                 {"Coord3MenuItem", "Koordinaten"},   {"AviVdo3MenuItem", "AVI-Sequenz"},
+                 {"WE2MenuItem", "Windowselemente"},  {"ScanTwain3Menuitem", "Twain"},
+                 {"ScanFile3MenuItem", "Dateien"},    {"ScanTxt3MenuItem", "Text"},
+                 {"RemScr3MenuItem", "Remote-PC"}};
+    for (int tool = 0; tool < 13; ++tool) {
+        QAction *a = c.add(tools[tool].name, QString::fromUtf8(tools[tool].caption));
+        a->setCheckable(true);
+        a->setData(tool); // the tool number (Tag)
+        group->addAction(a);
+        menu->addAction(a);
+        if (tool == 5 || tool == 8)
+            menu->addSeparator();
+        connect(a, &QAction::triggered, this, [this, tool] { ShapeMenuItemClick(tool); });
+    }
+    // The remote tool exists only while its program is configured.
+    c.find(QStringLiteral("RemScr3MenuItem"))->setVisible(m_remoteAvailable);
+    connect(menu, &QMenu::aboutToShow, this, &CaptureCommands::ScanShapePopupMenuPopup);
+    ScanShapePopupMenuPopup();
+}
+
+void CaptureCommands::ShapeMenuItemClick(int tool)
+{
+    if (tool < 0 || tool > 12 || (tool == 12 && !m_remoteAvailable))
+        return;
+    m_s.options->ScanTool = static_cast<quint8>(tool);
+    ScanShapePopupMenuPopup();
+}
+
+void CaptureCommands::ScanShapePopupMenuPopup()
+{
+    const QAction *menu = m_commands->find(QStringLiteral("ScanShapePopupMenu"));
+    for (QAction *a : menu->menu()->actions())
+        if (!a->isSeparator())
+            a->setChecked(a->data().toInt() == m_s.options->ScanTool);
 }
 
 void CaptureCommands::toggleAutoFile()

@@ -76,6 +76,10 @@ public:
 
     // "S&cannen": the current scan tool. fromHotkey marks hotkey captures.
     void ScanClick(bool fromHotkey = false);
+    // An entry of the scan-tool drop-down: the tool to capture with from now on.
+    void ShapeMenuItemClick(int tool);
+    // The drop-down checks the current tool when it opens.
+    void ScanShapePopupMenuPopup();
     // "Scannen Desk&top"; fromTray: the tray menu's entry.
     void DeskMenuItemClick(bool fromTray = false);
     // The active window (hotkey 1, TimeScan).
@@ -102,6 +106,7 @@ signals:
 
 private:
     void buildCommands();
+    void buildScanToolMenu();
     void toggleAutoFile();
     void startRegion();
     void routeRegion(const QImage &picture, const QRect &area);

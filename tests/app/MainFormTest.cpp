@@ -566,3 +566,51 @@ TEST_F(MainFormTest, CopyCutAndPasteKeepThePicture)
     EXPECT_EQ(form->picture().convertToFormat(QImage::Format_RGB32), picture);
     EXPECT_EQ(form->document().formatLabel(), QStringLiteral("|bmp|"));
 }
+
+#include <QToolButton>
+
+// The capture button's drop-down chooses the scan tool; the entry of the current tool is
+// checked, each entry carries its hint, and the remote tool exists only with its program.
+TEST(MainFormScanTools, TheDropDownChoosesTheTool)
+{
+    // The shipped script of the build's program folder.
+    ov::platform::resetProgramFolderForTests();
+    ov::i18n::LanguageHub::instance().ResetForTests();
+    QTemporaryDir regDir;
+    Registry registry(regDir.path());
+    FakeDialogService dialogs;
+    MainFormServices s;
+    s.registry = &registry;
+    s.dialogs = &dialogs;
+    auto form = std::make_unique<TMainForm>(s);
+    auto *button = form->findChild<QToolButton *>(QStringLiteral("ScanMenuItemButton"));
+    ASSERT_TRUE(button);
+    QMenu *menu = button->menu();
+    ASSERT_TRUE(menu) << "the capture button has its drop-down";
+    QList<QAction *> tools;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator())
+            tools << a;
+    ASSERT_EQ(tools.size(), 13);
+    EXPECT_EQ(tools[3]->objectName(), QStringLiteral("EllipseMenuItem"));
+    EXPECT_FALSE(tools[12]->isVisible()) << "no remote program configured";
+
+    form->options().ScanTool = 1;
+    emit menu->aboutToShow();
+    EXPECT_TRUE(tools[1]->isChecked());
+    tools[3]->trigger();
+    EXPECT_EQ(form->options().ScanTool, 3);
+    emit menu->aboutToShow();
+    EXPECT_TRUE(tools[3]->isChecked());
+    EXPECT_FALSE(tools[1]->isChecked());
+    EXPECT_EQ(tools[3]->statusTip(), form->GetText(QStringLiteral("ScanToolListBox_Hint4")));
+    EXPECT_FALSE(tools[3]->statusTip().isEmpty());
+
+    form->setLanguage(1);
+    EXPECT_EQ(tools[3]->text(), QStringLiteral("Ellipse"));
+    EXPECT_EQ(tools[2]->text(), QStringLiteral("Rounded rectangle"));
+    EXPECT_TRUE(tools[3]->statusTip().startsWith(QStringLiteral("Ellipse: capture")));
+    form->setLanguage(0);
+    EXPECT_EQ(tools[2]->text(), QStringLiteral("Rundeck"));
+    form->options().EndDlg = false;
+}

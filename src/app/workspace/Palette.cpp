@@ -21,6 +21,7 @@ namespace ov::app {
 namespace {
 
 constexpr int kSeparatorWidth = 6;
+constexpr int kDropDownArrowWidth = 13;
 constexpr int kPadding = 2;
 
 // The language script names a palette's caption, which its floating window shows.
@@ -87,7 +88,7 @@ void TPalette::setCaption(const QString &caption)
     }
 }
 
-QToolButton *TPalette::addButton(QAction *action)
+QToolButton *TPalette::addButton(QAction *action, QMenu *dropDown)
 {
     auto *button = new QToolButton(this);
     button->setDefaultAction(action);
@@ -95,6 +96,12 @@ QToolButton *TPalette::addButton(QAction *action)
     button->setIconSize(QSize(16, 16));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setFixedSize(m_buttonWidth, kButtonHeight);
+    if (dropDown) {
+        // The button runs its command; its arrow opens the drop-down menu.
+        button->setMenu(dropDown);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        button->setFixedSize(m_buttonWidth + kDropDownArrowWidth, kButtonHeight);
+    }
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolTipDuration(THintStyle::kShownMs);
     // The button carries its action's name, so every control can be told apart by name.

@@ -9,6 +9,7 @@
 
 class QAction;
 class QRubberBand;
+class QMenu;
 class QToolButton;
 
 namespace ov::app {
@@ -30,7 +31,7 @@ public:
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
     // A button that shows the action: its icon, hint, check and enabled state follow it.
-    QToolButton *addButton(QAction *action);
+    QToolButton *addButton(QAction *action, QMenu *dropDown = nullptr);
     void addSeparator();
     bool hasButtons() const { return !m_buttons.empty(); }
     const std::vector<QToolButton *> &buttons() const { return m_buttons; }

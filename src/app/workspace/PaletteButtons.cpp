@@ -5,6 +5,7 @@
 #include "app/workspace/Workspace.h"
 
 #include <QAction>
+#include <QMenu>
 
 namespace ov::app {
 
@@ -15,12 +16,13 @@ struct ButtonEntry
     int palette;
     const char *action; // nullptr: a separator
     PaletteIcon icon;
+    const char *dropDown = nullptr; // a menu the button's arrow opens
 };
 
 // The commands of each palette in order. The commands of palettes 2 and 3 (cropping and the
 // word processor) arrive with those tools; until then the two palettes stay out of sight.
 const ButtonEntry kButtons[] = {
-    {0, "ScanMenuItem", PaletteIcon::Scan},
+    {0, "ScanMenuItem", PaletteIcon::Scan, "ScanShapePopupMenu"},
     {0, "DeskMenuItem", PaletteIcon::ScanDesktop},
     {0, nullptr, {}},
     {0, "OpenMenuItem", PaletteIcon::Open},
@@ -65,7 +67,8 @@ void FillPalettes(TWorkspace &workspace, const std::function<QAction *(const QSt
         if (!action)
             continue;
         action->setIcon(paletteIcon(e.icon));
-        palette->addButton(action);
+        QAction *dropDown = e.dropDown ? lookup(QLatin1String(e.dropDown)) : nullptr;
+        palette->addButton(action, dropDown ? dropDown->menu() : nullptr);
     }
     workspace.updateAvailability();
 }
