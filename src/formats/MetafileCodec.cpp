@@ -122,8 +122,11 @@ QByteArray encodeEmf(const QImage &image, const QString &pictureName)
     const int w = image.width(), h = image.height();
     if (w <= 0 || h <= 0)
         return {};
-    // Reference device: a 96 dpi screen of 1920 x 1080 pixels (508 x 286 mm).
-    const int devW = 1920, devH = 1080, mmW = 508, mmH = 286;
+    // Reference device: a 96 dpi screen of 1920 x 1440 pixels, 508 x 381 mm. Readers turn the
+    // frame into pixels by this device's pixels per millimetre, so both sides must be exactly
+    // 96 dpi (a 1080-pixel height would be 286 mm rounded, 95.9 dpi, and tall pictures would
+    // come back a row short).
+    const int devW = 1920, devH = 1440, mmW = 508, mmH = 381;
     QString description = QString(QChar(0)) + pictureName + QChar(0) + QChar(0);
     QByteArray desc(reinterpret_cast<const char *>(description.utf16()), description.size() * 2);
     while (desc.size() % 4)
@@ -212,7 +215,15 @@ bool emfFrame(ByteView f, EmfFrame *frame, QString *error)
 {
     if (!f.has(0, 88) || f.u32(0) != 1 || f.u32(40) != kEmfSignature)
         return fail(error, QStringLiteral("not an enhanced metafile"));
-    const double devW = f.s32(72), devH = f.s32(76), mmW = f.s32(80), mmH = f.s32(84);
+    const double devW = f.s32(72), devH = f.s32(76);
+    // The device size in micrometres (header extension 2) is exact; millimetres are rounded.
+    // It is there when the header reaches past it and no description or pixel format lies
+    // where it would be.
+    const std::int64_t headerSize = f.u32(4);
+    const bool micrometres = headerSize >= 108 && f.has(0, 108) && (f.u32(60) == 0 || f.u32(64) >= 108)
+        && (f.u32(88) == 0 || f.u32(92) >= 108) && f.s32(100) > 0 && f.s32(104) > 0;
+    const double mmW = micrometres ? f.s32(100) / 1000.0 : f.s32(80);
+    const double mmH = micrometres ? f.s32(104) / 1000.0 : f.s32(84);
     const double fl = f.s32(24), ft = f.s32(28), fr = f.s32(32), fb = f.s32(36);
     double pxPerUnitX = devW > 0 && mmW > 0 ? devW / (mmW * 100.0) : 96.0 / 2540.0;
     double pxPerUnitY = devH > 0 && mmH > 0 ? devH / (mmH * 100.0) : 96.0 / 2540.0;

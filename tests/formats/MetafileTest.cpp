@@ -65,6 +65,28 @@ TEST(Metafile, EmfCarriesTheDescriptionAndPlaysBackTheSamePixels)
     EXPECT_EQ(rgbBytes(wmf.toImage()), rgbBytes(picture));
 }
 
+TEST(Metafile, EverySizeReopensExactly)
+{
+    const QSize sizes[] = {{1, 1}, {3, 599}, {5, 600}, {2, 601}, {1280, 1024}, {1920, 1080},
+                           {2, 4000}, {4000, 2}, {333, 1441}, {1, 32767}};
+    for (const QSize &size : sizes) {
+        const QImage picture = colourfulImage(size.width(), size.height());
+        for (bool enhanced : {false, true}) {
+            const QByteArray data = enhanced ? encodeEmf(picture, QStringLiteral("x")) : encodeWmf(picture);
+            Metafile meta;
+            QString error;
+            ASSERT_TRUE(meta.load(data, &error)) << error.toStdString();
+            const std::string what = (enhanced ? "EMF " : "WMF ") + std::to_string(size.width()) + "x"
+                + std::to_string(size.height());
+            EXPECT_EQ(meta.width(), size.width()) << what;
+            EXPECT_EQ(meta.height(), size.height()) << what;
+            if (meta.width() == size.width() && meta.height() == size.height()
+                && qint64(size.width()) * size.height() <= 2'000'000)
+                EXPECT_TRUE(rgbBytes(meta.toImage()) == rgbBytes(picture)) << what << ": the pixels differ";
+        }
+    }
+}
+
 TEST(Metafile, OutsideToolsReadWhatWeWrite)
 {
     OV_REQUIRE_TOOL("wmf2svg");
