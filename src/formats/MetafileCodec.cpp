@@ -3,13 +3,14 @@
 #include "BmpCodec.h"
 #include "ByteIo.h"
 #include "Limits.h"
+#include "WmfObjectSlots.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace ov::formats {
@@ -388,7 +389,7 @@ public:
 
     DcState m_state;
     std::vector<DcState> m_saved;
-    std::map<std::uint32_t, GdiObject> m_objects;
+    std::unordered_map<std::uint32_t, GdiObject> m_objects;
     QPainter m_painter;
     QTransform m_device;
     std::int64_t m_pixelsDecoded = 0;
@@ -918,19 +919,12 @@ bool playEmf(ByteView f, Player &pl, QString *error)
 
 bool playWmf(ByteView f, std::int64_t at, Player &pl, QString *error)
 {
-    const int objectLimit = 65535;
-    auto freeSlot = [&]() -> std::uint32_t {
-        std::uint32_t i = 0;
-        for (auto &entry : pl.m_objects) {
-            if (entry.first != i)
-                break;
-            ++i;
-        }
-        return i;
-    };
+    // A new object takes the lowest free index; a full table takes no more.
+    WmfObjectSlots objectSlots(65535);
     auto addObject = [&](const GdiObject &o) {
-        if (pl.m_objects.size() < std::size_t(objectLimit))
-            pl.m_objects[freeSlot()] = o;
+        const int index = objectSlots.take();
+        if (index >= 0)
+            pl.m_objects[std::uint32_t(index)] = o;
     };
     while (f.has(at, 6)) {
         const std::int64_t size = std::int64_t(f.u32(at)) * 2;
@@ -1023,7 +1017,10 @@ bool playWmf(ByteView f, std::int64_t at, Player &pl, QString *error)
             break;
         case 0x00F7: case 0x01F9: case 0x0142: case 0x06FF: addObject(GdiObject()); break;
         case 0x012D: if (need(8)) pl.select(r.u16(6)); break;
-        case 0x01F0: if (need(8)) pl.m_objects.erase(r.u16(6)); break;
+        case 0x01F0:
+            if (need(8) && objectSlots.release(r.u16(6)))
+                pl.m_objects.erase(r.u16(6));
+            break;
         case 0x001E: pl.save(); break;
         case 0x0127: if (need(8)) pl.restore(w16(0)); break;
         case 0x0416: if (need(14)) pl.clipIntersect(QRectF(QPointF(w16(3), w16(2)), QPointF(w16(1), w16(0)))); break;
