@@ -343,6 +343,41 @@ TEST(Metafile, WmfObjectsAreFoundUnderTheIndexTheRuleGivesThem)
         EXPECT_EQ(qRed(played.pixel(index * 8 + 4, 4)), number) << "index " << index;
 }
 
+TEST(Metafile, AFullWmfObjectTableTakesNoMoreObjects)
+{
+    // 65,535 objects fill the table; the brushes made after that are not kept, so the
+    // last index still holds the last brush that fitted.
+    QByteArray records;
+    auto rec = [&](int fn, std::initializer_list<int> words) {
+        put32(records, std::uint32_t(3 + words.size()));
+        put16(records, std::uint32_t(fn));
+        for (int w : words)
+            put16(records, std::uint32_t(w));
+    };
+    rec(0x020B, {0, 0});
+    rec(0x020C, {8, 8});
+    for (int i = 0; i < 65534; ++i)
+        rec(0x00F7, {});
+    rec(0x02FC, {0, 0x00ff, 0, 0}); // red: index 65534, the last one
+    rec(0x02FC, {0, 0xff00, 0, 0}); // green: no room
+    rec(0x012D, {65534});
+    rec(0x0418, {8, 8, 0, 0});
+    rec(0x0000, {});
+    QByteArray wmf;
+    put16(wmf, 1);
+    put16(wmf, 9);
+    put16(wmf, 0x0300);
+    put32(wmf, std::uint32_t((18 + records.size()) / 2));
+    put16(wmf, 65535);
+    put32(wmf, 10);
+    put16(wmf, 0);
+    wmf += records;
+    QImage played;
+    QString error;
+    ASSERT_TRUE(renderMetafile(wmf, &played, &error)) << error.toStdString();
+    EXPECT_EQ(played.pixel(4, 4), qRgb(255, 0, 0));
+}
+
 TEST(Metafile, RefusesRecordsThatClaimMoreThanTheFile)
 {
     QByteArray emf = encodeEmf(colourfulImage(4, 4), "x");
