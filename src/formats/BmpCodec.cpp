@@ -421,18 +421,19 @@ QByteArray encodeBmp(const QImage &image, PixelFormat format)
 
 } // namespace ov::formats
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 
 namespace ov::formats {
 
 bool readBmpFile(const QString &path, QImage *image, PixelFormat *format, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
-    const std::int64_t size = file.size();
-    if (size > kMaxFileBytes)
-        return fail(error, QStringLiteral("%1 is too large to read").arg(path));
+    // Only a regular file: a FIFO or a device under a picture's name would block or never end.
+    QFile file;
+    qint64 size = 0;
+    if (!ov::platform::openRegularFile(path, kMaxFileBytes, &file, &size, error))
+        return false;
     const QByteArray head = file.read(14 + 124);
     ByteView h(head);
     bool plain = h.has(0, 14 + 40) && h.data[0] == 'B' && h.data[1] == 'M';
@@ -455,7 +456,7 @@ bool readBmpFile(const QString &path, QImage *image, PixelFormat *format, QStrin
     plain = plain && sizeAllowed(width, height) && offBits <= size && stride * height <= size - offBits;
     if (!plain) {
         file.seek(0);
-        const QByteArray data = file.readAll();
+        const QByteArray data = file.read(size); // the size checked at opening, never more
         if (file.error() != QFileDevice::NoError)
             return fail(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
         return decodeBmp(data, image, format, error);
@@ -465,7 +466,7 @@ bool readBmpFile(const QString &path, QImage *image, PixelFormat *format, QStrin
         return fail(error, QStringLiteral("not enough memory for the picture"));
     if (out.bytesPerLine() != stride) {
         file.seek(0);
-        return decodeBmp(file.readAll(), image, format, error);
+        return decodeBmp(file.read(size), image, format, error);
     }
     if (!file.seek(offBits) || file.read(reinterpret_cast<char *>(out.bits()), stride * height) != stride * height)
         return fail(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));

@@ -9,6 +9,7 @@
 #include "TiffWriter.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -61,15 +62,8 @@ QString lowerExtension(const QString &fileName)
 
 bool readFileBytes(const QString &path, QByteArray *data, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
-    if (file.size() > kMaxFileBytes)
-        return fail(error, QStringLiteral("%1 is too large to read").arg(path));
-    *data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    return true;
+    // Only a regular file: a FIFO or a device under a picture's name would block or never end.
+    return ov::platform::readRegularFile(path, kMaxFileBytes, data, error);
 }
 
 std::unique_ptr<Graphic> decodeGraphic(const QByteArray &data, const QString &extension, QString *error)

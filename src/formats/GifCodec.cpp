@@ -1,5 +1,6 @@
 #include "GifCodec.h"
 
+#include "ColourQuantizer.h"
 #include "Limits.h"
 
 #include <gif_lib.h>
@@ -185,12 +186,14 @@ bool decodeGif(const QByteArray &data, QImage *image, bool *interlaced, QString 
 namespace {
 
 // A picture of at most 256 distinct colours as Indexed8 with exactly those colours, or a
-// null image when it has more.
+// null image when it has more. The fourth byte counts as opacity only in a picture with an
+// alpha channel: screen and bitmap pixels leave it undefined.
 QImage exactPalette(const QImage &source)
 {
     if (source.format() == QImage::Format_Indexed8 && source.colorCount() <= 256)
         return source;
-    const QImage rgb = source.convertToFormat(source.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const bool alpha = source.hasAlphaChannel();
+    const QImage rgb = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     QHash<QRgb, int> index;
     QList<QRgb> table;
     QImage out(rgb.size(), QImage::Format_Indexed8);
@@ -202,7 +205,7 @@ QImage exactPalette(const QImage &source)
         const QRgb *s = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
         uchar *d = out.scanLine(y);
         for (int x = 0; x < rgb.width(); ++x) {
-            QRgb c = qAlpha(s[x]) < 128 ? 0u : (s[x] | 0xff000000u);
+            QRgb c = alpha && qAlpha(s[x]) < 128 ? 0u : (s[x] | 0xff000000u);
             if (lastIndex < 0 || c != lastColour) {
                 auto it = index.constFind(c);
                 if (it == index.constEnd()) {
@@ -221,6 +224,39 @@ QImage exactPalette(const QImage &source)
     return out;
 }
 
+// A picture of more than 256 colours on a palette made for it; pixels that are transparent
+// get an entry of their own.
+QImage adaptiveIndexed(const QImage &source, Dithering dithering)
+{
+    bool transparent = false;
+    if (source.hasAlphaChannel()) {
+        const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < argb.height() && !transparent; ++y) {
+            const QRgb *s = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+            for (int x = 0; x < argb.width() && !transparent; ++x)
+                transparent = qAlpha(s[x]) < 128;
+        }
+    }
+    QList<QRgb> palette = adaptivePalette(source, transparent ? 255 : 256);
+    if (palette.isEmpty())
+        palette << qRgb(0, 0, 0);
+    QImage out = mapToPaletteExactly(source, palette, dithering);
+    if (out.isNull() || !transparent)
+        return out;
+    const int clear = int(palette.size());
+    palette << qRgba(0, 0, 0, 0);
+    out.setColorTable(palette);
+    const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb *s = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        uchar *d = out.scanLine(y);
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(s[x]) < 128)
+                d[x] = uchar(clear);
+    }
+    return out;
+}
+
 } // namespace
 
 bool encodeGif(const QImage &source, const GifEncodeOptions &options, QByteArray *outData, QString *error)
@@ -233,7 +269,7 @@ bool encodeGif(const QImage &source, const GifEncodeOptions &options, QByteArray
     if (options.colours == GifColours::None) {
         indexed = exactPalette(source);
         if (indexed.isNull())
-            indexed = quantizeToPalette(source, halftonePalette(), options.dithering);
+            indexed = adaptiveIndexed(source, options.dithering);
     } else {
         indexed = quantizeToPalette(source, gifPalette(options.colours), options.dithering);
     }

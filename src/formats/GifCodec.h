@@ -25,8 +25,9 @@ struct GifEncodeOptions
 bool decodeGif(const QByteArray &data, QImage *image, bool *interlaced, QString *error);
 
 // Writes a one-frame GIF89a. The picture is reduced to the chosen palette first; with
-// GifColours::None a picture of at most 256 colours keeps them exactly and a richer one is
-// mapped to the halftone palette.
+// GifColours::None a picture of at most 256 colours keeps them exactly and a richer one gets
+// a palette of 256 colours chosen for it. Only a picture with an alpha channel can have
+// transparent pixels.
 bool encodeGif(const QImage &image, const GifEncodeOptions &options, QByteArray *out, QString *error);
 
 // The palette of a colour reduction (empty for None).

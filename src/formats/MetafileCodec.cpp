@@ -3,13 +3,14 @@
 #include "BmpCodec.h"
 #include "ByteIo.h"
 #include "Limits.h"
+#include "WmfObjectSlots.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace ov::formats {
@@ -122,8 +123,11 @@ QByteArray encodeEmf(const QImage &image, const QString &pictureName)
     const int w = image.width(), h = image.height();
     if (w <= 0 || h <= 0)
         return {};
-    // Reference device: a 96 dpi screen of 1920 x 1080 pixels (508 x 286 mm).
-    const int devW = 1920, devH = 1080, mmW = 508, mmH = 286;
+    // Reference device: a 96 dpi screen of 1920 x 1440 pixels, 508 x 381 mm. Readers turn the
+    // frame into pixels by this device's pixels per millimetre, so both sides must be exactly
+    // 96 dpi (a 1080-pixel height would be 286 mm rounded, 95.9 dpi, and tall pictures would
+    // come back a row short).
+    const int devW = 1920, devH = 1440, mmW = 508, mmH = 381;
     QString description = QString(QChar(0)) + pictureName + QChar(0) + QChar(0);
     QByteArray desc(reinterpret_cast<const char *>(description.utf16()), description.size() * 2);
     while (desc.size() % 4)
@@ -212,7 +216,15 @@ bool emfFrame(ByteView f, EmfFrame *frame, QString *error)
 {
     if (!f.has(0, 88) || f.u32(0) != 1 || f.u32(40) != kEmfSignature)
         return fail(error, QStringLiteral("not an enhanced metafile"));
-    const double devW = f.s32(72), devH = f.s32(76), mmW = f.s32(80), mmH = f.s32(84);
+    const double devW = f.s32(72), devH = f.s32(76);
+    // The device size in micrometres (header extension 2) is exact; millimetres are rounded.
+    // It is there when the header reaches past it and no description or pixel format lies
+    // where it would be.
+    const std::int64_t headerSize = f.u32(4);
+    const bool micrometres = headerSize >= 108 && f.has(0, 108) && (f.u32(60) == 0 || f.u32(64) >= 108)
+        && (f.u32(88) == 0 || f.u32(92) >= 108) && f.s32(100) > 0 && f.s32(104) > 0;
+    const double mmW = micrometres ? f.s32(100) / 1000.0 : f.s32(80);
+    const double mmH = micrometres ? f.s32(104) / 1000.0 : f.s32(84);
     const double fl = f.s32(24), ft = f.s32(28), fr = f.s32(32), fb = f.s32(36);
     double pxPerUnitX = devW > 0 && mmW > 0 ? devW / (mmW * 100.0) : 96.0 / 2540.0;
     double pxPerUnitY = devH > 0 && mmH > 0 ? devH / (mmH * 100.0) : 96.0 / 2540.0;
@@ -377,7 +389,7 @@ public:
 
     DcState m_state;
     std::vector<DcState> m_saved;
-    std::map<std::uint32_t, GdiObject> m_objects;
+    std::unordered_map<std::uint32_t, GdiObject> m_objects;
     QPainter m_painter;
     QTransform m_device;
     std::int64_t m_pixelsDecoded = 0;
@@ -907,19 +919,12 @@ bool playEmf(ByteView f, Player &pl, QString *error)
 
 bool playWmf(ByteView f, std::int64_t at, Player &pl, QString *error)
 {
-    const int objectLimit = 65535;
-    auto freeSlot = [&]() -> std::uint32_t {
-        std::uint32_t i = 0;
-        for (auto &entry : pl.m_objects) {
-            if (entry.first != i)
-                break;
-            ++i;
-        }
-        return i;
-    };
+    // A new object takes the lowest free index; a full table takes no more.
+    WmfObjectSlots objectSlots(65535);
     auto addObject = [&](const GdiObject &o) {
-        if (pl.m_objects.size() < std::size_t(objectLimit))
-            pl.m_objects[freeSlot()] = o;
+        const int index = objectSlots.take();
+        if (index >= 0)
+            pl.m_objects[std::uint32_t(index)] = o;
     };
     while (f.has(at, 6)) {
         const std::int64_t size = std::int64_t(f.u32(at)) * 2;
@@ -1012,7 +1017,10 @@ bool playWmf(ByteView f, std::int64_t at, Player &pl, QString *error)
             break;
         case 0x00F7: case 0x01F9: case 0x0142: case 0x06FF: addObject(GdiObject()); break;
         case 0x012D: if (need(8)) pl.select(r.u16(6)); break;
-        case 0x01F0: if (need(8)) pl.m_objects.erase(r.u16(6)); break;
+        case 0x01F0:
+            if (need(8) && objectSlots.release(r.u16(6)))
+                pl.m_objects.erase(r.u16(6));
+            break;
         case 0x001E: pl.save(); break;
         case 0x0127: if (need(8)) pl.restore(w16(0)); break;
         case 0x0416: if (need(14)) pl.clipIntersect(QRectF(QPointF(w16(3), w16(2)), QPointF(w16(1), w16(0)))); break;

@@ -6,6 +6,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -21,6 +22,10 @@ namespace {
 
 constexpr char kMagic[4] = {'O', 'V', '5', '0'};
 constexpr int kHeaderSize = 9; // magic, kind, 32-bit length
+// A large frame gets the time to arrive at this rate on top of the frame timeout.
+constexpr qint64 kSlowestBytesPerSecond = 32ll << 20;
+// How often a stopped server is noticed and started again.
+constexpr int kListenCheckMs = 500;
 
 bool peerIsSameUser(qintptr fd)
 {
@@ -48,6 +53,24 @@ bool ensurePrivateFolder(const QString &path, QString *error)
     }
     return true;
 }
+
+// Checks the peer when a connection is accepted, before it waits in the queue: a queued
+// connection whose sender has finished and closed has no descriptor left to ask.
+class SameUserServer : public QLocalServer
+{
+public:
+    using QLocalServer::QLocalServer;
+
+protected:
+    void incomingConnection(quintptr socketDescriptor) override
+    {
+        if (!peerIsSameUser(qintptr(socketDescriptor))) {
+            ::close(int(socketDescriptor));
+            return;
+        }
+        QLocalServer::incomingConnection(socketDescriptor);
+    }
+};
 
 QString socketPath(const QString &folder)
 {
@@ -133,32 +156,71 @@ bool InstanceServer::acquire(QString *error)
         m_lockFd = -1;
         return false; // another instance holds the guard
     }
-    // We hold the guard, so a socket file left behind is stale.
-    const QString path = socketPath(folder);
-    QLocalServer::removeServer(path);
-    m_server = new QLocalServer(this);
+    m_path = socketPath(folder);
+    m_server = new SameUserServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(path)) {
-        if (error)
-            *error = m_server->errorString();
-        return true; // still the only instance, just unreachable
-    }
+    m_server->setMaxPendingConnections(kMaxInstanceConnections);
     connect(m_server, &QLocalServer::newConnection, this, &InstanceServer::onNewConnection);
+    // The server closes itself (and removes the socket file) when accepting fails; we
+    // never stop listening while we hold the guard.
+    m_watchdog = new QTimer(this);
+    m_watchdog->setInterval(kListenCheckMs);
+    connect(m_watchdog, &QTimer::timeout, this, [this] {
+        if (!m_server->isListening())
+            listen(nullptr);
+    });
+    m_watchdog->start();
+    listen(error); // when it fails we are still the only instance, reachable once it works
     return true;
+}
+
+bool InstanceServer::listen(QString *error)
+{
+    // We hold the guard, so a socket file left behind is stale.
+    QLocalServer::removeServer(m_path);
+    if (m_server->listen(m_path))
+        return true;
+    if (error)
+        *error = m_server->errorString();
+    return false;
 }
 
 void InstanceServer::onNewConnection()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        if (!peerIsSameUser(socket->socketDescriptor())) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
+    // Beyond the cap, connections wait in the server's short queue and then in the system's
+    // backlog (which refuses more); each is taken when a served one ends.
+    while (m_connections.size() < kMaxInstanceConnections) {
+        QLocalSocket *socket = m_server->nextPendingConnection();
+        if (!socket)
+            break;
+        Connection c;
+        c.deadline = new QTimer(socket);
+        c.deadline->setSingleShot(true);
+        connect(c.deadline, &QTimer::timeout, this, [this, socket] { drop(socket); }); // no frame in time
+        c.deadline->start(kInstanceFrameTimeoutMs);
+        m_connections.insert(socket, c);
+        connect(socket, &QObject::destroyed, this, [this](QObject *gone) { m_connections.remove(gone); });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            readFrom(socket); // what arrived before the end still counts
+            drop(socket);
+        });
         readFrom(socket);
+        // A connection that waited in the queue may have sent its frame and closed already.
+        if (socket->state() == QLocalSocket::UnconnectedState)
+            drop(socket);
     }
+}
+
+void InstanceServer::drop(QLocalSocket *socket)
+{
+    // The slot is free at once (not only when the socket is deleted), and a waiting
+    // connection takes it.
+    if (!m_connections.remove(socket))
+        return;
+    socket->abort();
+    socket->deleteLater();
+    QMetaObject::invokeMethod(this, &InstanceServer::onNewConnection, Qt::QueuedConnection);
 }
 
 void InstanceServer::readFrom(QLocalSocket *socket)
@@ -167,16 +229,26 @@ void InstanceServer::readFrom(QLocalSocket *socket)
     while (socket->bytesAvailable() >= kHeaderSize) {
         QByteArray header = socket->peek(kHeaderSize);
         if (std::memcmp(header.constData(), kMagic, 4) != 0) {
-            socket->abort();
+            drop(socket);
             return;
         }
         const quint32 len = readLe32(header.constData() + 5);
         if (len > kMaxInstanceMessage) {
-            socket->abort();
+            drop(socket);
             return;
         }
+        auto c = m_connections.find(socket);
         if (socket->bytesAvailable() < kHeaderSize + static_cast<qint64>(len)) {
+            // A large frame may take longer, once per frame: a slow trickle is not waited for.
+            if (c != m_connections.end() && !c->extended) {
+                c->extended = true;
+                c->deadline->start(c->deadline->remainingTime() + int(qint64(len) * 1000 / kSlowestBytesPerSecond));
+            }
             return;
+        }
+        if (c != m_connections.end()) {
+            c->extended = false;
+            c->deadline->start(kInstanceFrameTimeoutMs); // the next frame has its own time
         }
         socket->read(kHeaderSize);
         InstanceMessage m;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -8,6 +9,7 @@
 
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 
 namespace ov::platform {
 
@@ -35,7 +37,15 @@ constexpr qint64 kMaxInstanceMessage = 256ll * 1024 * 1024;
 // created 0700 and refused when another user owns it or others can enter it.
 QString runtimeFolder(QString *error = nullptr);
 
-// The single-instance guard and the listening side of the main program's socket.
+// The single-instance guard and the listening side of the main program's socket. It keeps
+// listening whatever clients do: at most kMaxInstanceConnections connections are served at
+// once (more wait in a short queue; the system refuses the rest), a connection that sends
+// no complete frame within
+// kInstanceFrameTimeoutMs (longer for large frames) is dropped, and when the server stops
+// (accepting failed, say, because the process ran out of file descriptors) it listens anew.
+constexpr int kMaxInstanceConnections = 32;
+constexpr int kInstanceFrameTimeoutMs = 2000;
+
 class InstanceServer : public QObject
 {
     Q_OBJECT
@@ -47,15 +57,29 @@ public:
     // False when another instance holds the guard (or on error, with *error set).
     bool acquire(QString *error = nullptr);
 
+    // Connections being served now.
+    int connectionCount() const { return int(m_connections.size()); }
+
 signals:
     void messageReceived(const ov::platform::InstanceMessage &message);
 
 private:
+    struct Connection
+    {
+        QTimer *deadline = nullptr;
+        bool extended = false; // the deadline of the current frame was stretched for its size
+    };
+
+    bool listen(QString *error);
     void onNewConnection();
     void readFrom(QLocalSocket *socket);
+    void drop(QLocalSocket *socket);
 
     int m_lockFd = -1;
+    QString m_path;
     QLocalServer *m_server = nullptr;
+    QTimer *m_watchdog = nullptr;
+    QHash<QObject *, Connection> m_connections;
 };
 
 // Sends a message to the running main program; false when none listens.

@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <vector>
+
 namespace ov::platform {
 
 namespace {
@@ -73,18 +75,47 @@ QString formatValue(const QString &nameField, const RegValue &v)
     return line;
 }
 
-void formatNode(const RegNode &node, const QString &path, bool isRoot, QString *out)
+void formatKey(const RegNode &node, const QString &path, QString *out)
 {
-    if (!isRoot || !node.values().empty()) {
-        *out += QLatin1Char('[') + path + QStringLiteral("]\n");
-        for (const auto &nv : node.values()) {
-            QString nameField = nv.name.isEmpty() ? QStringLiteral("@") : quoted(nv.name);
-            *out += formatValue(nameField, nv.value) + QLatin1Char('\n');
-        }
-        *out += QLatin1Char('\n');
+    *out += QLatin1Char('[') + path + QStringLiteral("]\n");
+    for (const auto &nv : node.values()) {
+        QString nameField = nv.name.isEmpty() ? QStringLiteral("@") : quoted(nv.name);
+        *out += formatValue(nameField, nv.value) + QLatin1Char('\n');
     }
-    for (const RegNode *child : node.children())
-        formatNode(*child, path + QLatin1Char('\\') + child->name(), false, out);
+    *out += QLatin1Char('\n');
+}
+
+// Keys in depth-first order, walked with an explicit stack and one path buffer instead of
+// recursion. A key without values whose subkeys are written is left out: reading a subkey
+// makes it again, and so the file grows with the tree, not with the depth of its chains.
+void formatTree(const RegNode &root, const QString &rootPath, QString *out)
+{
+    struct Level
+    {
+        std::vector<const RegNode *> children;
+        std::size_t next = 0;
+        qsizetype pathLength = 0; // of the parent's path, to cut back to
+    };
+    QString path = rootPath;
+    if (!root.values().empty())
+        formatKey(root, path, out);
+    std::vector<Level> stack;
+    stack.push_back({root.children(), 0, path.size()});
+    while (!stack.empty()) {
+        Level &level = stack.back();
+        if (level.next == level.children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const RegNode *node = level.children[level.next++];
+        path.truncate(level.pathLength);
+        path += QLatin1Char('\\') + node->name();
+        std::vector<const RegNode *> children = node->children();
+        if (!node->values().empty() || children.empty())
+            formatKey(*node, path, out);
+        if (!children.empty())
+            stack.push_back({std::move(children), 0, path.size()});
+    }
 }
 
 // --- reading -------------------------------------------------------------------------
@@ -207,7 +238,7 @@ QString decodeText(const QByteArray &data)
 QByteArray formatRegFile(const RegNode &root, Hive hive)
 {
     QString out = QLatin1String(kHeader) + QStringLiteral("\n\n");
-    formatNode(root, hiveName(hive), true, &out);
+    formatTree(root, hiveName(hive), &out);
     return out.toUtf8();
 }
 
@@ -246,6 +277,8 @@ bool parseRegFile(const QByteArray &data, Hive hive, RegNode *root, QString *err
             if (!path.startsWith(hivePrefix, Qt::CaseInsensitive)
                 || (path.size() > hivePrefix.size() && path[hivePrefix.size()] != QLatin1Char('\\')))
                 return fail(lineNo, QStringLiteral("the key does not belong to %1").arg(hivePrefix));
+            if (keyPathDepth(path.mid(hivePrefix.size())) > kMaxKeyDepth)
+                return fail(lineNo, QStringLiteral("the key is nested deeper than %1 levels").arg(kMaxKeyDepth));
             current = root->findOrCreate(path.mid(hivePrefix.size()));
             continue;
         }

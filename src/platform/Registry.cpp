@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "RegFileFormat.h"
+#include "RegularFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,6 +21,9 @@ namespace ov::platform {
 namespace {
 
 constexpr std::array<Hive, 3> kHives{Hive::CurrentUser, Hive::LocalMachine, Hive::ClassesRoot};
+
+// A hive file larger than this is damaged: real ones hold a few kilobytes.
+constexpr qint64 kMaxHiveBytes = 64ll << 20;
 
 struct FileStamp
 {
@@ -43,28 +47,73 @@ FileStamp stampOf(const QString &path)
     return s;
 }
 
-// Serialises the read-modify-write of hive files between our processes.
+// Serialises the read-modify-write of hive files between our processes. Every save writes
+// its temporary file while it holds this lock.
 class FolderLock
 {
 public:
-    explicit FolderLock(const QString &folder)
+    enum Mode { Wait, TryOnly };
+    explicit FolderLock(const QString &folder, Mode mode = Wait)
     {
-        QDir().mkpath(folder);
+        if (mode == Wait)
+            QDir().mkpath(folder);
         m_fd = ::open(QFile::encodeName(folder + QStringLiteral("/.lock")).constData(),
                       O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd >= 0)
-            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
-            }
+        if (m_fd < 0)
+            return;
+        int rc;
+        while ((rc = ::flock(m_fd, mode == Wait ? LOCK_EX : LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        m_held = rc == 0;
     }
     ~FolderLock()
     {
         if (m_fd >= 0)
             ::close(m_fd); // releases the lock
     }
+    bool held() const { return m_held; }
 
 private:
     int m_fd = -1;
+    bool m_held = false;
 };
+
+// A temporary file of an atomic hive save: "." + hive file name + ".tmp-" + six characters
+// of mkostemp.
+bool isHiveTemporaryName(const QString &name)
+{
+    for (Hive h : kHives) {
+        const QString prefix = QLatin1Char('.') + hiveName(h) + QStringLiteral(".reg.tmp-");
+        if (name.size() == prefix.size() + 6 && name.startsWith(prefix)) {
+            bool plain = true;
+            for (qsizetype i = prefix.size(); i < name.size(); ++i)
+                plain = plain && name[i].isLetterOrNumber() && name[i].unicode() < 0x80;
+            if (plain)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Removes what saves that were killed left behind. Only while the folder lock can be had
+// at once: a save in progress holds it, and its temporary file is not stale.
+void removeStaleTemporaries(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return;
+    FolderLock lock(folder, FolderLock::TryOnly);
+    if (!lock.held())
+        return;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        if (!isHiveTemporaryName(name))
+            continue;
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
+        struct stat st;
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(path.constData());
+    }
+}
 
 } // namespace
 
@@ -114,6 +163,8 @@ Registry::Registry(const QString &folder) : m_folder(folder)
 {
     for (auto &h : m_hives)
         h = std::make_unique<HiveState>();
+    if (!m_folder.isEmpty())
+        removeStaleTemporaries(m_folder);
 }
 
 Registry::~Registry()
@@ -162,18 +213,21 @@ void Registry::refresh(Hive h)
         return;
     auto root = std::make_unique<RegNode>();
     if (now.exists) {
-        QFile f(path);
+        // Only a regular file of bounded size is read: a pipe, a device or a huge file in
+        // its place counts as damage (and is moved aside, not read).
+        QByteArray data;
         QString error;
-        bool ok = f.open(QIODevice::ReadOnly);
+        bool ok = readRegularFile(path, kMaxHiveBytes, &data, &error);
         if (ok)
-            ok = parseRegFile(f.readAll(), h, root.get(), &error);
-        else
-            error = f.errorString();
+            ok = parseRegFile(data, h, root.get(), &error);
         if (!ok) {
-            // Keep the damaged file beside the new one; never discard it.
+            // Keep the damaged file beside the new one; never discard it. Only a regular
+            // file is copied when it cannot be moved.
             const QString aside = path + QStringLiteral(".damaged-")
                                   + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-            if (QFile::rename(path, aside) || QFile::copy(path, aside)) {
+            const QFileInfo info(path);
+            if (QFile::rename(path, aside)
+                || (info.isFile() && info.size() <= kMaxHiveBytes && QFile::copy(path, aside))) {
                 qWarning("orvisto32: %s cannot be read (%s); kept as %s", qPrintable(path), qPrintable(error),
                          qPrintable(aside));
                 m_notices << aside;
@@ -214,6 +268,10 @@ bool Registry::createKey(Hive h, const QString &key)
 {
     if (splitKeyPath(key).isEmpty())
         return true;
+    if (keyPathDepth(key) > kMaxKeyDepth) {
+        m_lastError = QStringLiteral("the key %1 is nested deeper than %2 levels").arg(key).arg(kMaxKeyDepth);
+        return false;
+    }
     if (hive(h).root->find(key))
         return true;
     record(h, {Op::CreateKey, key, {}, {}});

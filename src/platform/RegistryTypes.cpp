@@ -61,6 +61,28 @@ QStringList splitKeyPath(const QString &path)
     return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
 }
 
+int keyPathDepth(const QString &path)
+{
+    return int(splitKeyPath(path).size());
+}
+
+RegNode::~RegNode()
+{
+    // Subkeys are torn down one level at a time, not by recursion: however deep a tree got,
+    // freeing it cannot run out of stack.
+    std::vector<std::unique_ptr<RegNode>> doomed;
+    for (auto &[key, node] : m_children)
+        doomed.push_back(std::move(node));
+    m_children.clear();
+    while (!doomed.empty()) {
+        std::unique_ptr<RegNode> node = std::move(doomed.back());
+        doomed.pop_back();
+        for (auto &[key, child] : node->m_children)
+            doomed.push_back(std::move(child));
+        node->m_children.clear();
+    }
+}
+
 RegNode *RegNode::child(const QString &name) const
 {
     auto it = m_children.find(name.toLower());

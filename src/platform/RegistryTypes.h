@@ -14,6 +14,10 @@ enum class Hive { CurrentUser, LocalMachine, ClassesRoot };
 // "HKEY_CURRENT_USER" ...; also the file name of the hive without ".reg".
 QString hiveName(Hive hive);
 
+// Keys nest at most this deep below a hive (the Windows registry's own bound); a hive file
+// with deeper keys is damaged, and deeper keys cannot be made.
+inline constexpr int kMaxKeyDepth = 512;
+
 enum class RegType { Sz, Dword, Binary };
 
 struct RegValue
@@ -42,6 +46,9 @@ public:
     };
 
     explicit RegNode(QString name = {}) : m_name(std::move(name)) {}
+    ~RegNode();
+    RegNode(RegNode &&) = default;
+    RegNode &operator=(RegNode &&) = default;
 
     const QString &name() const { return m_name; }
 
@@ -66,5 +73,7 @@ private:
 };
 
 QStringList splitKeyPath(const QString &path);
+// Number of keys on a path ("A\\B" is 2).
+int keyPathDepth(const QString &path);
 
 } // namespace ov::platform

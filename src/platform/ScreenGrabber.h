@@ -18,8 +18,8 @@ struct PointerImage
 };
 
 // Reads the screen's pixels as they are: physical pixels of the whole root window (every
-// monitor), no scaling, no colour change. Pictures come as QImage::Format_RGB32 whose fourth
-// byte is not opacity. Every rectangle is clipped to the screen first.
+// monitor), no scaling, no colour change. Pictures come as QImage::Format_RGB32, opaque
+// (the fourth byte is 0xFF). Every rectangle is clipped to the screen first.
 class IScreenGrabber
 {
 public:

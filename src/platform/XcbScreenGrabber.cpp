@@ -21,6 +21,17 @@ namespace ov::platform {
 
 namespace {
 
+// The server leaves the fourth byte of a 32-bit pixel as padding, mostly 0. Screen pixels
+// are opaque, and Format_RGB32 promises 0xFF there: anything reading the byte as alpha would
+// otherwise see a transparent picture.
+void makeOpaque(uchar *pixels, size_t bytes)
+{
+    auto *p = reinterpret_cast<uint32_t *>(pixels);
+    const size_t n = bytes / 4;
+    for (size_t i = 0; i < n; ++i)
+        p[i] |= 0xff000000u;
+}
+
 template <typename T>
 struct FreeReply
 {
@@ -277,7 +288,9 @@ private:
             m_pool->give(seg);
             return QImage();
         }
-        // Depth 24 and 32 servers hand out 32-bit pixels: xRGB, exactly Format_RGB32.
+        // Depth 24 and 32 servers hand out 32-bit pixels: xRGB, Format_RGB32 once the padding
+        // byte is made opaque.
+        makeOpaque(seg->data, bytes);
         auto *borrowed = new Borrowed{m_pool, seg};
         return QImage(seg->data, r.width(), r.height(), r.width() * 4, QImage::Format_RGB32, giveBack, borrowed);
     }
@@ -308,8 +321,11 @@ private:
             const int lineBytes = r.width() * bpp;
             if (srcStride < lineBytes)
                 return QImage();
-            for (int row = 0; row < rows; ++row)
+            for (int row = 0; row < rows; ++row) {
                 std::memcpy(out.scanLine(y + row), data + static_cast<size_t>(row) * srcStride, lineBytes);
+                if (out.format() == QImage::Format_RGB32)
+                    makeOpaque(out.scanLine(y + row), static_cast<size_t>(lineBytes));
+            }
         }
         return out;
     }

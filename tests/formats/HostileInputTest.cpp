@@ -166,3 +166,65 @@ TEST(HostileInput, FuzzerFindingsFailFastWithoutHugeAllocations)
 }
 
 } // namespace
+
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs a step in a child process: true when it ended with exit code 0 within the time, so
+// a step that blocks fails the test instead of hanging it.
+bool finishesInChild(const std::function<bool()> &step, int timeoutMs = 10000)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0)
+        ::_exit(step() ? 0 : 1);
+    QElapsedTimer timer;
+    timer.start();
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (timer.elapsed() > timeoutMs) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return false;
+        }
+        ::usleep(10000);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A FIFO, a device or a folder under a picture's name is refused at once with a message
+// that says so, on every reading path (plain bitmaps have their own).
+TEST(HostileInput, OnlyRegularFilesAreOpened)
+{
+    QTemporaryDir dir;
+    QStringList names;
+    for (const char *ext : {".png", ".bmp", ".gif", ".jpg", ".wmf", ".ovg", ".ico"}) {
+        const QString fifo = dir.filePath(QStringLiteral("pipe") + ext);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString zero = dir.filePath(QStringLiteral("zero") + ext);
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+        const QString folder = dir.filePath(QStringLiteral("folder") + ext);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        names << fifo << zero << folder;
+    }
+    for (const QString &path : names) {
+        const bool refused = finishesInChild([&] {
+            QString error;
+            QByteArray bytes;
+            if (readGraphicFile(path, &error) || !error.contains(QStringLiteral("not a regular file")))
+                return false;
+            return !readFileBytes(path, &bytes, &error) && error.contains(QStringLiteral("not a regular file"));
+        });
+        EXPECT_TRUE(refused) << path.toStdString();
+    }
+}
+
+} // namespace

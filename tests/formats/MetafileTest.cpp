@@ -3,8 +3,13 @@
 #include "formats/ByteIo.h"
 #include "formats/Graphic.h"
 #include "formats/MetafileCodec.h"
+#include "formats/WmfObjectSlots.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +68,29 @@ TEST(Metafile, EmfCarriesTheDescriptionAndPlaysBackTheSamePixels)
     const Metafile wmf = meta.convertedTo(false, &error);
     EXPECT_FALSE(wmf.isEnhanced());
     EXPECT_EQ(rgbBytes(wmf.toImage()), rgbBytes(picture));
+}
+
+TEST(Metafile, EverySizeReopensExactly)
+{
+    const QSize sizes[] = {{1, 1}, {3, 599}, {5, 600}, {2, 601}, {1280, 1024}, {1920, 1080},
+                           {2, 4000}, {4000, 2}, {333, 1441}, {1, 32767}};
+    for (const QSize &size : sizes) {
+        const QImage picture = colourfulImage(size.width(), size.height());
+        for (bool enhanced : {false, true}) {
+            const QByteArray data = enhanced ? encodeEmf(picture, QStringLiteral("x")) : encodeWmf(picture);
+            Metafile meta;
+            QString error;
+            ASSERT_TRUE(meta.load(data, &error)) << error.toStdString();
+            const std::string what = (enhanced ? "EMF " : "WMF ") + std::to_string(size.width()) + "x"
+                + std::to_string(size.height());
+            EXPECT_EQ(meta.width(), size.width()) << what;
+            EXPECT_EQ(meta.height(), size.height()) << what;
+            if (meta.width() == size.width() && meta.height() == size.height()
+                && qint64(size.width()) * size.height() <= 2'000'000) {
+                EXPECT_TRUE(rgbBytes(meta.toImage()) == rgbBytes(picture)) << what << ": the pixels differ";
+            }
+        }
+    }
 }
 
 TEST(Metafile, OutsideToolsReadWhatWeWrite)
@@ -188,6 +216,166 @@ TEST(Metafile, PlaysWmfShapesAndText)
     EXPECT_EQ(played.size(), QSize(60, 40));
     EXPECT_EQ(played.pixel(30, 20), qRgb(255, 0, 0));
     EXPECT_EQ(played.pixel(2, 2), qRgb(255, 255, 255));
+}
+
+// The rule the object table must keep: a new object takes the lowest free index.
+class LowestGapModel
+{
+public:
+    explicit LowestGapModel(int capacity) : m_capacity(capacity) {}
+    int take()
+    {
+        int i = 0;
+        while (m_used.count(i))
+            ++i;
+        if (i >= m_capacity)
+            return -1;
+        m_used.insert(i);
+        return i;
+    }
+    bool release(int i) { return m_used.erase(i) > 0; }
+
+private:
+    int m_capacity;
+    std::set<int> m_used;
+};
+
+// "c" creates (the index it gets follows), "dN" deletes index N.
+TEST(WmfObjectSlots, NewObjectsTakeTheLowestFreeIndex)
+{
+    struct Case
+    {
+        const char *ops;
+        std::vector<int> created; // indices the creates get, in order
+    } cases[] = {
+        {"c c c", {0, 1, 2}},
+        {"c c c d1 c", {0, 1, 2, 1}},
+        {"c c c d2 d0 c c c", {0, 1, 2, 0, 2, 3}},
+        {"c c c d0 d0 c c", {0, 1, 2, 0, 3}},        // a second delete of a free index does nothing
+        {"c d7 d-1 c", {0, 1}},                      // unknown indices do nothing
+        {"c c c c c c", {0, 1, 2, 3, -1, -1}},       // four slots: a full table takes no more
+        {"c c c c d3 d1 c c c", {0, 1, 2, 3, 1, 3, -1}},
+        {"d0 c", {0}},
+    };
+    for (const Case &c : cases) {
+        WmfObjectSlots table(4);
+        std::vector<int> got;
+        for (const QString &op : QString::fromLatin1(c.ops).split(QLatin1Char(' '))) {
+            if (op == QLatin1String("c"))
+                got.push_back(table.take());
+            else
+                table.release(op.mid(1).toInt());
+        }
+        EXPECT_EQ(got, c.created) << c.ops;
+    }
+    // A long random run against the plain search for the lowest gap.
+    WmfObjectSlots table(300);
+    LowestGapModel model(300);
+    QRandomGenerator random(42);
+    for (int step = 0; step < 20000; ++step) {
+        if (random.bounded(3) != 0) {
+            ASSERT_EQ(table.take(), model.take()) << "step " << step;
+        } else {
+            const int i = int(random.bounded(320)) - 10;
+            ASSERT_EQ(table.release(i), model.release(i)) << "step " << step;
+        }
+    }
+}
+
+TEST(Metafile, WmfObjectsAreFoundUnderTheIndexTheRuleGivesThem)
+{
+    // Brushes whose red channel is their creation number, deleted and made in a mixed
+    // order; then every index in use paints one cell with its brush.
+    const int cells = 12;
+    QByteArray records;
+    auto rec = [&](int fn, std::initializer_list<int> words) {
+        put32(records, std::uint32_t(3 + words.size()));
+        put16(records, std::uint32_t(fn));
+        for (int w : words)
+            put16(records, std::uint32_t(w));
+    };
+    rec(0x020B, {0, 0});
+    rec(0x020C, {8, cells * 8});
+    LowestGapModel model(65535);
+    std::map<int, int> owner; // index -> creation number
+    int created = 0;
+    auto create = [&] {
+        ++created;
+        rec(0x02FC, {0, created, 0, 0}); // solid brush, red = creation number
+        owner[model.take()] = created;
+    };
+    auto remove = [&](int index) {
+        rec(0x01F0, {index});
+        if (model.release(index))
+            owner.erase(index);
+    };
+    for (int i = 0; i < 8; ++i)
+        create();
+    remove(3);
+    remove(0);
+    remove(6);
+    create();
+    remove(3);
+    create();
+    create();
+    create();
+    remove(7);
+    create();
+    for (const auto &[index, number] : owner) {
+        ASSERT_LT(index, cells);
+        rec(0x012D, {index});
+        rec(0x0418, {8, index * 8 + 8, 0, index * 8}); // an ellipse filling the cell
+    }
+    rec(0x0000, {});
+    QByteArray wmf;
+    put16(wmf, 1);
+    put16(wmf, 9);
+    put16(wmf, 0x0300);
+    put32(wmf, std::uint32_t((18 + records.size()) / 2));
+    put16(wmf, 1);
+    put32(wmf, 10);
+    put16(wmf, 0);
+    wmf += records;
+    QImage played;
+    QString error;
+    ASSERT_TRUE(renderMetafile(wmf, &played, &error)) << error.toStdString();
+    for (const auto &[index, number] : owner)
+        EXPECT_EQ(qRed(played.pixel(index * 8 + 4, 4)), number) << "index " << index;
+}
+
+TEST(Metafile, AFullWmfObjectTableTakesNoMoreObjects)
+{
+    // 65,535 objects fill the table; the brushes made after that are not kept, so the
+    // last index still holds the last brush that fitted.
+    QByteArray records;
+    auto rec = [&](int fn, std::initializer_list<int> words) {
+        put32(records, std::uint32_t(3 + words.size()));
+        put16(records, std::uint32_t(fn));
+        for (int w : words)
+            put16(records, std::uint32_t(w));
+    };
+    rec(0x020B, {0, 0});
+    rec(0x020C, {8, 8});
+    for (int i = 0; i < 65534; ++i)
+        rec(0x00F7, {});
+    rec(0x02FC, {0, 0x00ff, 0, 0}); // red: index 65534, the last one
+    rec(0x02FC, {0, 0xff00, 0, 0}); // green: no room
+    rec(0x012D, {65534});
+    rec(0x0418, {8, 8, 0, 0});
+    rec(0x0000, {});
+    QByteArray wmf;
+    put16(wmf, 1);
+    put16(wmf, 9);
+    put16(wmf, 0x0300);
+    put32(wmf, std::uint32_t((18 + records.size()) / 2));
+    put16(wmf, 65535);
+    put32(wmf, 10);
+    put16(wmf, 0);
+    wmf += records;
+    QImage played;
+    QString error;
+    ASSERT_TRUE(renderMetafile(wmf, &played, &error)) << error.toStdString();
+    EXPECT_EQ(played.pixel(4, 4), qRgb(255, 0, 0));
 }
 
 TEST(Metafile, RefusesRecordsThatClaimMoreThanTheFile)

@@ -7,7 +7,9 @@
 #include "formats/JpegCodec.h"
 #include "formats/PngCodec.h"
 
+#include <QPainter>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -37,6 +39,83 @@ QImage smoothImage(int w, int h)
         for (int x = 0; x < w; ++x)
             img.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, 128));
     return img;
+}
+
+// A picture as a screen grab hands it over: RGB32 whose fourth byte is not opacity (here 0).
+QImage withZeroFourthByte(const QImage &image)
+{
+    QImage out = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        QRgb *p = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            p[x] &= 0xffffffu;
+    }
+    return out;
+}
+
+// A window-like picture: flat panels, a title-bar gradient, antialiased shapes and lines and,
+// when asked, a small photo-like area of smooth colours.
+QImage screenLikeImage(bool withPhoto)
+{
+    QImage img(480, 320, QImage::Format_RGB32);
+    img.fill(qRgb(240, 240, 240));
+    QPainter p(&img);
+    QLinearGradient title(0, 0, 480, 0);
+    title.setColorAt(0, withPhoto ? QColor(0, 84, 227) : QColor(0, 84, 200));
+    title.setColorAt(1, withPhoto ? QColor(61, 149, 255) : QColor(0, 84, 255));
+    p.fillRect(0, 0, 480, 24, title);
+    p.fillRect(10, 40, 200, 120, QColor(255, 255, 255));
+    p.fillRect(230, 40, 240, 20, QColor(212, 208, 200));
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(10, 40, 199, 119);
+    if (withPhoto) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(200, 30, 30), 2.5));
+        p.drawEllipse(QRectF(30.3, 60.7, 70.2, 50.1));
+        p.setPen(QPen(QColor(20, 120, 40), 1.3));
+        for (int i = 0; i < 12; ++i)
+            p.drawLine(QPointF(230 + i * 3.7, 80), QPointF(460 - i * 2.3, 150 + i * 1.9));
+        p.setRenderHint(QPainter::Antialiasing, false);
+    } else {
+        p.setPen(QColor(200, 30, 30));
+        p.drawEllipse(30, 60, 70, 50);
+    }
+    p.end();
+    if (withPhoto) {
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const double fx = x / 160.0, fy = y / 120.0;
+                const int r = int(90 + 120 * fx * fy + 20 * std::sin(x * 0.2));
+                const int g = int(140 + 60 * std::sin(fx * 3 + fy * 2));
+                const int b = int(60 + 150 * (1 - fy) * (0.5 + 0.5 * std::cos(fx * 5)));
+                img.setPixel(300 + x, 180 + y, qRgb(r, g, b));
+            }
+    }
+    return img;
+}
+
+int colourCount(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QSet<QRgb> colours;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            colours.insert(rgb.pixel(x, y));
+    return int(colours.size());
+}
+
+double psnr(const QImage &a, const QImage &b)
+{
+    const QByteArray x = rgbBytes(a), y = rgbBytes(b);
+    if (x.size() != y.size() || x.isEmpty())
+        return 0;
+    double sum = 0;
+    for (qsizetype i = 0; i < x.size(); ++i) {
+        const double d = int(uchar(x[i])) - int(uchar(y[i]));
+        sum += d * d;
+    }
+    const double mse = sum / double(x.size());
+    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
 // ---- JPEG ----
@@ -206,6 +285,80 @@ TEST(GifCodec, FewColoursAreKeptExactlyAndTransparencyRoundTrips)
     EXPECT_EQ(back.pixel(0, 0), qRgb(12, 34, 56));
     EXPECT_EQ(back.pixel(2, 2), qRgb(250, 1, 2));
     EXPECT_EQ(qAlpha(back.pixel(1, 1)), 0);
+}
+
+TEST(GifCodec, ScreenPicturesOfFewColoursRoundTripExactlyAndOpaque)
+{
+    const QImage screen = withZeroFourthByte(screenLikeImage(false));
+    ASSERT_LE(colourCount(screen), 256);
+    GifEncodeOptions o;
+    o.colours = GifColours::None;
+    for (bool throughTable : {false, true}) {
+        QByteArray data;
+        QString error;
+        SaveOptions save;
+        save.gif = o;
+        ASSERT_TRUE(throughTable ? encodeForFormat(Bitmap(screen), FmtGif, save, &data, &error)
+                                 : encodeGif(screen, o, &data, &error))
+            << error.toStdString();
+        QImage back;
+        bool interlaced;
+        ASSERT_TRUE(decodeGif(data, &back, &interlaced, &error)) << error.toStdString();
+        EXPECT_TRUE(rgbBytes(back) == rgbBytes(screen)) << "the pixels differ";
+        EXPECT_FALSE(GifImage(back).toImage().hasAlphaChannel()) << "no colour may be transparent";
+    }
+}
+
+TEST(FormatTable, ScreenPicturesStayOpaqueInEveryLosslessFormat)
+{
+    const Bitmap screen(withZeroFourthByte(screenLikeImage(false).copy(0, 0, 96, 64)));
+    SaveOptions options;
+    options.bmpPixelFormat = PixelFormat::Bit32;
+    options.gif.colours = GifColours::None;
+    for (int format : {FmtBmp, FmtGif, FmtWmf, FmtEmf, FmtIco, FmtOvg, FmtPng}) {
+        QByteArray data;
+        QString error;
+        ASSERT_TRUE(encodeForFormat(screen, format, options, &data, &error)) << error.toStdString();
+        const auto back = decodeGraphic(data, FormatExtension(format), &error);
+        ASSERT_TRUE(back) << FormatExtension(format).toStdString() << ": " << error.toStdString();
+        const QImage pixels = back->toImage().convertToFormat(QImage::Format_ARGB32);
+        int notOpaque = 0;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                notOpaque += qAlpha(pixels.pixel(x, y)) != 255;
+        EXPECT_EQ(notOpaque, 0) << FormatExtension(format).toStdString();
+        EXPECT_TRUE(rgbBytes(pixels) == rgbBytes(screen.image())) << FormatExtension(format).toStdString();
+    }
+}
+
+TEST(GifCodec, RichPicturesGetAPaletteMadeForThem)
+{
+    const QImage screen = withZeroFourthByte(screenLikeImage(true));
+    ASSERT_GT(colourCount(screen), 1000);
+    GifEncodeOptions o;
+    o.colours = GifColours::None;
+    QByteArray data;
+    QString error;
+    ASSERT_TRUE(encodeGif(screen, o, &data, &error)) << error.toStdString();
+    QImage back;
+    bool interlaced;
+    ASSERT_TRUE(decodeGif(data, &back, &interlaced, &error)) << error.toStdString();
+    EXPECT_FALSE(GifImage(back).toImage().hasAlphaChannel());
+    const double ours = psnr(back, screen);
+    EXPECT_GE(ours, 35.0);
+    if (!haveTool(QStringLiteral("convert")))
+        return;
+    // ImageMagick's own 256-colour reduction without dithering on the same picture.
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.png"), out = dir.filePath("out.png");
+    ASSERT_TRUE(screen.save(in));
+    ASSERT_EQ(runTool("convert", {in, "-colors", "256", "+dither", out}), 0);
+    const QByteArray theirs = toolPixels(out);
+    ASSERT_EQ(theirs.size(), qsizetype(screen.width()) * screen.height() * 3);
+    const QImage theirImage(reinterpret_cast<const uchar *>(theirs.constData()), screen.width(), screen.height(),
+                            screen.width() * 3, QImage::Format_RGB888);
+    const double reference = psnr(theirImage, screen);
+    EXPECT_GE(ours, reference - 2.0) << "ours " << ours << " dB, ImageMagick " << reference << " dB";
 }
 
 TEST(GifCodec, ReadsTheFirstFrameOfInterlacedAndAnimatedFiles)

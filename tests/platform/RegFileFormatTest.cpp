@@ -112,3 +112,57 @@ TEST(RegFileFormat, RefusesWhatItCannotReadExactly)
         EXPECT_FALSE(error.isEmpty()) << c;
     }
 }
+
+namespace {
+
+QByteArray nestedKeyFile(int depth)
+{
+    QByteArray text("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER");
+    for (int i = 0; i < depth; ++i)
+        text += "\\k";
+    return text + "]\n\"V\"=dword:00000001\n";
+}
+
+} // namespace
+
+TEST(RegFileFormat, KeysNestDeepestAsTheRegistryAllows)
+{
+    bool ok = false;
+    QString error;
+    RegNode deepest = parse(nestedKeyFile(kMaxKeyDepth), &ok, &error);
+    ASSERT_TRUE(ok) << error.toStdString();
+    parse(nestedKeyFile(kMaxKeyDepth + 1), &ok, &error);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(error.contains(QStringLiteral("deeper"))) << error.toStdString();
+    parse(nestedKeyFile(50000), &ok, &error);
+    EXPECT_FALSE(ok);
+
+    // The deepest allowed chain writes one key line, and reads back the same.
+    const QByteArray text = formatRegFile(deepest, Hive::CurrentUser);
+    EXPECT_EQ(text.count('['), 1) << "keys implied by their subkeys are not written";
+    RegNode back = parse(text, &ok, &error);
+    ASSERT_TRUE(ok) << error.toStdString();
+    QString path;
+    for (int i = 0; i < kMaxKeyDepth; ++i)
+        path += QStringLiteral("\\k");
+    ASSERT_NE(back.find(path), nullptr);
+    EXPECT_EQ(back.find(path)->value(QStringLiteral("V"))->number, 1u);
+}
+
+TEST(RegFileFormat, TreesOfAnyDepthAreWrittenAndFreedWithoutRecursion)
+{
+    // Built in memory past the bound: writing and freeing must not run out of stack, and
+    // the text grows with the tree, not with the square of its depth.
+    QByteArray text;
+    {
+        RegNode root;
+        RegNode *node = &root;
+        for (int i = 0; i < 200000; ++i)
+            node = node->addChild(QStringLiteral("k"));
+        node->setValue(QStringLiteral("V"), RegValue::dword(2));
+        root.findOrCreate(QStringLiteral("k\\k\\sibling"));
+        text = formatRegFile(root, Hive::CurrentUser);
+    }
+    EXPECT_LT(text.size(), 2 * 200000 + 1000);
+    EXPECT_EQ(text.count('['), 2);
+}

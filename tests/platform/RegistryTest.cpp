@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ov::platform;
 
 namespace {
@@ -210,4 +212,138 @@ TEST_F(RegistryTest, KillingAWriterNeverLeavesAHalfWrittenHive)
         ASSERT_NE(k, nullptr);
         EXPECT_EQ(k->values().size(), 200u) << "a save is all or nothing";
     }
+}
+
+#include <QElapsedTimer>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+namespace {
+
+// Runs a step in a child process: true when it ended normally with exit code 0 within the
+// time. A crash or a hang of the step fails the test instead of ending the test program.
+bool finishesInChild(const std::function<bool()> &step, int timeoutMs = 10000)
+{
+    pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0)
+        ::_exit(step() ? 0 : 1);
+    QElapsedTimer timer;
+    timer.start();
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (timer.elapsed() > timeoutMs) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return false;
+        }
+        ::usleep(10000);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+TEST_F(RegistryTest, HostileHivesStartOnDefaultsAndAreKeptAside)
+{
+    const QString file = dir.filePath(QStringLiteral("HKEY_CURRENT_USER.reg"));
+    struct Case
+    {
+        const char *what;
+        std::function<bool()> make;
+    } cases[] = {
+        {"a key nested 50,000 levels deep",
+         [&] {
+             QByteArray text("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER");
+             for (int i = 0; i < 50000; ++i)
+                 text += "\\k";
+             text += "]\n\"V\"=dword:00000001\n";
+             QFile f(file);
+             return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+         }},
+        {"a link to /dev/zero", [&] { return QFile::link(QStringLiteral("/dev/zero"), file); }},
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0; }},
+        {"a file larger than any hive",
+         [&] {
+             QFile f(file);
+             return f.open(QIODevice::WriteOnly) && f.resize(65ll << 20);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden))
+            QFile::remove(dir.filePath(name));
+        ASSERT_TRUE(c.make());
+        const bool ok = finishesInChild([&] {
+            Registry reg(dir.path());
+            const QStringList notices = reg.takeNotices();
+            if (notices.size() != 1 || !notices[0].startsWith(file + QStringLiteral(".damaged-")))
+                return false;
+            if (!reg.createKey(Hive::CurrentUser, QStringLiteral("Y")))
+                return false;
+            return reg.flush(); // the save at the end of the program
+        });
+        EXPECT_TRUE(ok) << "the program must start on defaults and save again";
+        Registry after(dir.path());
+        EXPECT_TRUE(after.keyExists(Hive::CurrentUser, QStringLiteral("Y")));
+        EXPECT_TRUE(after.takeNotices().isEmpty());
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("HKEY_CURRENT_USER.reg.damaged-*")},
+                                             QDir::Files | QDir::System)
+                      .size(),
+                  1)
+            << "the damaged file is kept, not deleted";
+    }
+}
+
+TEST_F(RegistryTest, KeysDeeperThanTheBoundCannotBeMade)
+{
+    Registry reg(dir.path());
+    QString deepest;
+    for (int i = 0; i < kMaxKeyDepth; ++i)
+        deepest += QStringLiteral("\\k");
+    EXPECT_TRUE(reg.createKey(Hive::CurrentUser, deepest));
+    EXPECT_FALSE(reg.createKey(Hive::CurrentUser, deepest + QStringLiteral("\\k")));
+    EXPECT_FALSE(reg.lastError().isEmpty());
+    Registry again(dir.path());
+    EXPECT_TRUE(again.keyExists(Hive::CurrentUser, deepest));
+    EXPECT_TRUE(again.takeNotices().isEmpty());
+}
+
+TEST_F(RegistryTest, TemporaryFilesOfKilledSavesGoAtTheNextStart)
+{
+    auto touch = [&](const QString &name) {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+    };
+    const QStringList stale{QStringLiteral(".HKEY_CURRENT_USER.reg.tmp-Ab12Cd"),
+                            QStringLiteral(".HKEY_CLASSES_ROOT.reg.tmp-zzzzzz")};
+    const QStringList others{QStringLiteral(".HKEY_CURRENT_USER.reg.tmp-Ab12"),  // not a name of ours
+                             QStringLiteral(".other.reg.tmp-Ab12Cd"),
+                             QStringLiteral("HKEY_CURRENT_USER.reg.tmp-Ab12Cd"),
+                             QStringLiteral(".HKEY_CURRENT_USER.reg.damaged-20240101-000000")};
+    for (const QString &name : stale + others)
+        ASSERT_TRUE(touch(name));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(touch(QStringLiteral("sub/") + stale[0]));
+
+    {
+        // A save in progress holds the folder lock: its temporary file is left alone.
+        const int fd = ::open(QFile::encodeName(dir.filePath(QStringLiteral(".lock"))).constData(),
+                              O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        Registry busy(dir.path());
+        ::close(fd);
+        for (const QString &name : stale)
+            EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
+    }
+    Registry reg(dir.path());
+    for (const QString &name : stale)
+        EXPECT_FALSE(QFile::exists(dir.filePath(name))) << name.toStdString();
+    for (const QString &name : others)
+        EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("sub/") + stale[0])));
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
 using namespace ov::platform;
 
 namespace {
@@ -98,6 +100,43 @@ TEST_F(ScreenGrabberXTest, SharedMemoryAndPlainRequestsAgree)
     for (int i = 0; i < 4; ++i)
         grabber->grabArea(QRect(0, 0, 64, 64));
     EXPECT_EQ(first, firstCopy);
+}
+
+TEST_F(ScreenGrabberXTest, EveryPixelIsOpaqueOnBothRoads)
+{
+    // A plain X window whose background the server paints with a 24-bit pixel: the fourth
+    // byte of its 32-bit pixels is 0 in the server's memory (Qt's own windows write 0xFF).
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_TRUE(x11 && x11->connection());
+    xcb_connection_t *c = x11->connection();
+    xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t plainWindow = xcb_generate_id(c);
+    const uint32_t values[] = {0x00336699u, 1u};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, plainWindow, screen->root, 40, 60, 200, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT,
+                      values);
+    xcb_map_window(c, plainWindow);
+    xcb_flush(c);
+    settle(400);
+
+    qputenv("ORVISTO_NO_SHM", "1");
+    auto plain = createScreenGrabber();
+    qunsetenv("ORVISTO_NO_SHM");
+    for (IScreenGrabber *g : {grabber, plain.get()}) {
+        const QImage img = g->grabArea(QRect(5, 7, 301, 203));
+        ASSERT_EQ(img.format(), QImage::Format_RGB32);
+        int notOpaque = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                notOpaque += qAlpha(line[x]) != 255;
+        }
+        EXPECT_EQ(notOpaque, 0) << (g == grabber ? "shared memory" : "plain requests");
+        EXPECT_EQ(img.pixel(100 - 5, 100 - 7), qRgb(0x33, 0x66, 0x99));
+    }
+    xcb_destroy_window(c, plainWindow);
+    xcb_flush(c);
+    settle(200);
 }
 
 TEST_F(ScreenGrabberXTest, TheActiveWindowWithAndWithoutItsFrame)
