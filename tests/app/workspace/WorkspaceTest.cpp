@@ -87,7 +87,8 @@ TEST_F(WorkspaceTest, FirstStartShowsTheDesignPalettes)
     for (int i = 0; i < kPaletteCount; ++i)
         EXPECT_FALSE(ws.palette(i)->isFloating()) << i;
     EXPECT_GE(ws.controlBar()->menuBand()->width(), TControlBar::kMenuMinimumWidth);
-    EXPECT_EQ(ws.palette(0)->buttons().front()->width(), 29);
+    EXPECT_EQ(ws.palette(0)->buttons()[1]->width(), 29);
+    EXPECT_EQ(ws.palette(0)->buttons().front()->width(), 29 + 13) << "the capture button with its drop-down arrow";
     EXPECT_GE(ws.palette(1)->width(), 346);
     // The same entries in the bar's context menu and in the view menu's submenu.
     auto *sub = form->findChild<QMenu *>(QStringLiteral("AMenuItem"));
