@@ -155,6 +155,12 @@ void TMainForm::createCommands()
     files.texts = &m_lang;
     files.parent = this;
     files.autosaveFolder = ov::platform::programFile(QStringLiteral("Autosave"));
+    files.fileWritten = [this](const QString &file) {
+        QString text = GetText(QStringLiteral("statbar_file_written"));
+        if (!text.contains(QLatin1String("%1")))
+            text += QStringLiteral(" %1");
+        m_statusBar->setPanelText(0, text.arg(QDir::toNativeSeparators(file)).trimmed());
+    };
     m_files = std::make_unique<FileCommands>(files);
     m_files->setFastSaveCounter(static_cast<quint16>(m_fastSaveCounter));
 
@@ -277,6 +283,8 @@ void TMainForm::createWindow()
         centreOnDesktop(*this);
 
     LoadOptions(reg, m_options);
+    // Folders stored in the Windows form lead nowhere here: the user's pictures folder.
+    AdaptWindowsFolders(m_options);
 
     // The fast-save counter starts at the number of bitmaps already in Autosave/.
     m_fastSaveCounter = QDir(ov::platform::programFile(QStringLiteral("Autosave")))

@@ -72,7 +72,7 @@ void TMainForm::StatusPanelAction(int panel)
             if (ask("msgdlg_autocreate_dea"))
                 m_options.PersSave = false;
         } else if (ask("msgdlg_autocreate_act")) {
-            if (QFileInfo(m_options.OutDir).isDir())
+            if (OutputFolderReady(m_options))
                 m_options.PersSave = true;
             else
                 info("showmsg_autofilecreate_mistake");

@@ -138,7 +138,7 @@ void CaptureCommands::toggleAutoFile()
 {
     TOrvistoOptions &o = *m_s.options;
     // Automatic files need their folder.
-    if (!QFileInfo(o.OutDir).isDir()) {
+    if (!OutputFolderReady(o)) {
         m_s.dialogs->messageBox(m_s.parent, QString(), text("showmsg_autofilecreate_mistake"), MsgIcon::Warning,
                                 MsgButtons::Ok);
         o.PersSave = false;

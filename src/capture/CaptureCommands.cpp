@@ -80,7 +80,7 @@ void CaptureCommands::playSound()
 
 bool CaptureCommands::autoFolderMissing()
 {
-    return m_s.options->PersSave && !QFileInfo(m_s.options->OutDir).isDir();
+    return m_s.options->PersSave && !OutputFolderReady(*m_s.options);
 }
 
 void CaptureCommands::recordPointer()
@@ -190,11 +190,12 @@ void CaptureCommands::routeRegion(const QImage &captured, const QRect &area)
     m_s.showProgram();
     playSound();
     doc.setFormatLabel(ov::document::captureFormatLabel(true, o.PersSave, o.FileTyp));
-    if (o.PersSave && !picture.isNull()) {
-        writeAutomaticFile("showmsg_excecpt");
+    // The status bar says where an automatic file went; otherwise that all is ready.
+    const bool written = o.PersSave && !picture.isNull() && writeAutomaticFile("showmsg_excecpt");
+    if (m_s.setStatusText && !written) {
+        const QString ready = text("statbar_std_txt");
+        m_s.setStatusText(ready.isEmpty() ? QStringLiteral("Bereit") : ready);
     }
-    if (m_s.setStatusText)
-        m_s.setStatusText(QStringLiteral("Bereit"));
     m_hotkeyCapture = false;
     m_busy = false;
     emit captureFinished(!picture.isNull());
@@ -225,19 +226,19 @@ void CaptureCommands::captureActiveWindow()
     m_s.document->setFormatLabel(ov::document::captureFormatLabel(true, m_s.options->PersSave, m_s.options->FileTyp));
 }
 
-void CaptureCommands::writeAutomaticFile(const char *errorKey)
+bool CaptureCommands::writeAutomaticFile(const char *errorKey)
 {
-    if (m_s.options->IsManualInputFile) {
-        m_s.files->SaveAsClick(false);
-        return;
-    }
+    if (m_s.options->IsManualInputFile)
+        return m_s.files->SaveAsClick(false);
     QString written, error;
     if (!m_s.files->SaveAutoFile(&written, &error)) {
         m_s.document->DocHasFile = false;
         m_s.document->setFormatLabel(ov::document::kTempBitmapLabel);
         m_s.dialogs->messageBox(m_s.parent, QString(), text(errorKey) + QLatin1Char(' ') + error, MsgIcon::Error,
                                 MsgButtons::Ok);
+        return false;
     }
+    return true;
 }
 
 void CaptureCommands::ScanTwainMenuItemClick()
@@ -300,7 +301,7 @@ void CaptureCommands::routeDesktop(const QImage &picture, bool fromTray)
     if (o.ScanToClipboard)
         QGuiApplication::clipboard()->setMimeData(new ov::document::ClipboardPicture(picture));
     if (o.PersSave) {
-        if (!QFileInfo(o.OutDir).isDir()) {
+        if (!OutputFolderReady(o)) {
             m_s.dialogs->messageBox(m_s.parent, QString(), text("showmsg_autofilecreate_mistake"), MsgIcon::Warning,
                                     MsgButtons::Ok);
         } else {

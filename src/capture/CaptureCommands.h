@@ -89,7 +89,8 @@ public:
 
     // The automatic file of a capture (or the save-as dialog with manual names). A failed
     // write leaves a temporary bitmap and shows errorKey's text with the error.
-    void writeAutomaticFile(const char *errorKey);
+    // True when a file was written.
+    bool writeAutomaticFile(const char *errorKey);
 
     bool hotkeyCapture() const { return m_hotkeyCapture; }
     bool busy() const { return m_busy; }

@@ -195,7 +195,7 @@ void HotkeyCommands::TimeScanMenuItemClick()
                                     MsgIcon::Confirmation, MsgButtons::YesNo)
             != MsgResult::Yes)
             return;
-        if (!QFileInfo(o.OutDir).isDir()) {
+        if (!OutputFolderReady(o)) {
             m_s.dialogs->messageBox(m_s.parent, QString(), text("showmsg_autofilecreate_mistake"), MsgIcon::Warning,
                                     MsgButtons::Ok);
             return;

@@ -269,7 +269,8 @@ bool FileCommands::SaveAutoFile(QString *written, QString *error)
         return false;
     const int typ = qBound(0, int(o.FileTyp), 8);
     const QString ext = fmt::FormatExtension(typ);
-    const QString base = QDir(o.OutDir).filePath(o.FileName);
+    // The folder's own path plus the name, so an empty name gives "1.png" inside the folder.
+    const QString base = QDir(o.OutDir).absolutePath() + QLatin1Char('/') + o.FileName;
     QString file;
     if (o.IsDateTimeToFile) {
         file = freeFileName(base + dateTimeStamp(QDateTime::currentDateTime()), ext);
@@ -290,6 +291,8 @@ bool FileCommands::SaveAutoFile(QString *written, QString *error)
     if (written)
         *written = file;
     emit doc.stateChanged();
+    if (m_s.fileWritten)
+        m_s.fileWritten(file);
     return true;
 }
 
@@ -351,6 +354,8 @@ bool FileCommands::FastSave()
         m_s.recentFiles->AddFile(file);
     doc.setFormatLabel(QStringLiteral("bmp"));
     emit doc.stateChanged();
+    if (m_s.fileWritten)
+        m_s.fileWritten(file);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QDateTime;
@@ -48,6 +49,7 @@ public:
         const ov::i18n::ITextSource *texts = nullptr;
         QWidget *parent = nullptr;
         QString autosaveFolder; // <program folder>/Autosave
+        std::function<void(const QString &file)> fileWritten; // an automatic or fast-save file
     };
 
     explicit FileCommands(Services services);

@@ -50,7 +50,9 @@ TEST_F(MainFormTest, FirstStartHasTheDesignLayoutAndDefaults)
     auto form = makeForm();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Orvisto 5.0"));
     EXPECT_EQ(form->objectName(), QStringLiteral("TMainForm"));
-    EXPECT_EQ(form->options(), TOrvistoOptions{});
+    TOrvistoOptions defaults;
+    AdaptWindowsFolders(defaults); // the Windows folders of the defaults lead to the pictures folder
+    EXPECT_EQ(form->options(), defaults);
     EXPECT_EQ(form->size(), QSize(630, 470));
     const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(form->geometry().center(), avail.center()) << "centred when no position is stored";
@@ -250,7 +252,9 @@ TEST_F(MainFormTest, ADamagedSettingsFileIsReportedOnceAfterTheWindowShows)
     s.registry = &damaged;
     s.dialogs = &dialogs;
     TMainForm form(s);
-    EXPECT_EQ(form.options(), TOrvistoOptions{});
+    TOrvistoOptions defaults;
+    AdaptWindowsFolders(defaults);
+    EXPECT_EQ(form.options(), defaults);
     form.show();
     settle();
     ASSERT_EQ(dialogs.boxes.size(), 1u);

@@ -1,5 +1,10 @@
 #include "app/options/Options.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
 #include "platform/Registry.h"
 
 #include <QStringList>
@@ -151,6 +156,44 @@ bool SaveOptions(Registry &registry, const TOrvistoOptions &options)
         if (!writeField(*key, f, options))
             break; // the first error ends the saving; what was written stays
     return batch.commit();
+}
+
+QString DefaultPictureFolder()
+{
+    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (pictures.isEmpty())
+        pictures = QDir::homePath();
+    return QDir(pictures).filePath(QStringLiteral("Orvisto"));
+}
+
+namespace {
+
+bool windowsShaped(const QString &folder)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:([\\\\/]|$)"));
+    return folder.trimmed().isEmpty() || drive.match(folder).hasMatch();
+}
+
+} // namespace
+
+bool AdaptWindowsFolders(TOrvistoOptions &options)
+{
+    bool changed = false;
+    for (QString *folder : {&options.OutDir, &options.ImgPath}) {
+        if (windowsShaped(*folder)) {
+            *folder = DefaultPictureFolder();
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool OutputFolderReady(const TOrvistoOptions &options)
+{
+    if (QFileInfo(options.OutDir).isDir())
+        return true;
+    return !options.OutDir.isEmpty() && QDir::cleanPath(options.OutDir) == QDir::cleanPath(DefaultPictureFolder())
+           && QDir().mkpath(options.OutDir);
 }
 
 bool WriteOptionFlag(Registry &registry, const QString &name, bool value, QString *error)

@@ -180,6 +180,15 @@ bool SaveOptions(ov::platform::Registry &registry, const TOrvistoOptions &option
 // Writes one flag at once. On failure *error holds the registry's message.
 bool WriteOptionFlag(ov::platform::Registry &registry, const QString &name, bool value, QString *error = nullptr);
 
+// The folder for automatic files and the open dialog when the stored one is empty or a
+// Windows drive path ("c:\\"): Orvisto in the user's pictures folder.
+QString DefaultPictureFolder();
+// Maps empty and Windows-shaped folders (OutDir, ImgPath) to DefaultPictureFolder(); every
+// other value stays as it is. Returns true when something changed.
+bool AdaptWindowsFolders(TOrvistoOptions &options);
+// True when the folder for automatic files exists; the default folder is created on first use.
+bool OutputFolderReady(const TOrvistoOptions &options);
+
 // Names of all stored fields in record order (everything but the TimeScan flag).
 QStringList optionValueNames();
 

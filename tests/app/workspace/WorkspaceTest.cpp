@@ -12,6 +12,11 @@
 #include "app/workspace/PaletteSettings.h"
 #include "app/workspace/Workspace.h"
 #include "document/Document.h"
+#include "app/StatusBar.h"
+#include "app/options/Options.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <QAction>
 #include <QMenu>
@@ -414,6 +419,50 @@ TEST_F(WorkspaceTest, ACaptureHidesTheFloatingPalettesAndNeverLeavesTheProgramOu
         EXPECT_EQ(form->isMinimized(), minimiseAfter);
         EXPECT_EQ(standard->floatingWindow()->isVisible(), !minimiseAfter);
         form->options().EndDlg = false;
+    }
+}
+
+// A fresh start knows no folders but Windows ones: automatic files go to Orvisto in the
+// user's pictures folder, made on first use, and the status bar says where a file went.
+TEST_F(WorkspaceTest, AFreshStartWritesAutomaticFilesIntoThePicturesFolder)
+{
+    const QString pictures = configDir.path() + QStringLiteral("/Bilder");
+    QFile dirs(configDir.path() + QStringLiteral("/user-dirs.dirs"));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write(QStringLiteral("XDG_PICTURES_DIR=\"%1\"\n").arg(pictures).toUtf8());
+    dirs.close();
+    FakeGrabber screen;
+    grabber = &screen;
+    auto form = shownForm();
+    const QString folder = pictures + QStringLiteral("/Orvisto");
+    EXPECT_EQ(form->options().OutDir, folder);
+    EXPECT_EQ(form->options().ImgPath, folder) << "the open dialog no longer starts at c:\\";
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "made on first use, not at start";
+
+    form->options().PersSave = true;
+    form->options().FileTyp = 8;
+    form->captureCommands().DeskMenuItemClick(false);
+    QTest::qWait(400);
+    const QString file = folder + QLatin1Char('/') + form->options().FileName + QStringLiteral("1.png");
+    EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_TRUE(form->statusPanels()->panelText(0).contains(file)) << form->statusPanels()->panelText(0).toStdString();
+    form->options().EndDlg = false;
+}
+
+TEST(Options, OnlyEmptyAndWindowsShapedFoldersAreMapped)
+{
+    const struct
+    {
+        const char *stored;
+        bool mapped;
+    } cases[] = {{"", true}, {"c:\\", true}, {"C:\\Bilder\\Scans", true}, {"d:/x", true}, {"c:", true},
+                 {"/home/u/shots", false}, {"relative/dir", false}, {"c:scans", false}};
+    for (const auto &c : cases) {
+        TOrvistoOptions o;
+        o.OutDir = o.ImgPath = QString::fromUtf8(c.stored);
+        AdaptWindowsFolders(o);
+        EXPECT_EQ(o.OutDir == DefaultPictureFolder(), c.mapped) << c.stored;
+        EXPECT_EQ(o.ImgPath, o.OutDir) << c.stored;
     }
 }
 
