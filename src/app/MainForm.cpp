@@ -197,6 +197,7 @@ void TMainForm::createCommands()
     c.hideProgram = [this] { hideForCapture(); };
     c.showProgram = [this] { showAfterCapture(m_options.MinAScan); };
     c.afterNewPicture = [this] { applyViewModes(); };
+    c.centreProgram = [this] { centreOnDesktop(*this); };
     c.setStatusText = [this](const QString &t) { m_statusBar->setPanelText(0, t); };
     c.remoteProgram = [] {
         const QString ini = ov::platform::programFile(QStringLiteral("OV5.ini"));

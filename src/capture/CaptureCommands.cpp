@@ -183,6 +183,8 @@ void CaptureCommands::routeRegion(const QImage &captured, const QRect &area)
     doc.DocHasFile = false;
     if (m_s.afterNewPicture)
         m_s.afterNewPicture();
+    if (o.AutoWinCenter && m_s.centreProgram)
+        m_s.centreProgram();
     if (o.ScanToClipboard && !picture.isNull())
         QGuiApplication::clipboard()->setMimeData(new ov::document::ClipboardPicture(picture));
     // The program comes back, or with MinAScan goes to the tray (minimised without one):

@@ -57,6 +57,7 @@ public:
         std::function<void()> hideProgram;      // HideToTray and the floating tool windows
         std::function<void()> showProgram;      // ShowFromTray and the tool windows
         std::function<void()> afterNewPicture;  // view modes, fit, centre
+        std::function<void()> centreProgram;    // AutoWinCenter: the main window in the middle
         std::function<void(const QString &)> setStatusText; // panel 0
         std::function<void(const QString &)> startProgram;  // the remote-capture program
         std::function<QString()> remoteProgram;             // its path from OV5.ini, empty when none
@@ -92,6 +93,11 @@ public:
     // True when a file was written.
     bool writeAutomaticFile(const char *errorKey);
 
+    // ImgWithMouse: the pointer as it is now, drawn later into a picture whose top left lay
+    // at origin on the screen (hotkey captures use it too).
+    void recordPointer();
+    QImage withPointer(const QImage &picture, const QPoint &origin) const;
+
     bool hotkeyCapture() const { return m_hotkeyCapture; }
     bool busy() const { return m_busy; }
     ov::capture::RegionCapture *regionCapture() const { return m_region.get(); }
@@ -111,9 +117,6 @@ private:
     void toggleAutoFile();
     void startRegion();
     void routeRegion(const QImage &picture, const QRect &area);
-    // ImgWithMouse: the pointer as it was when the capture started, drawn into the picture.
-    void recordPointer();
-    QImage withPointer(const QImage &picture, const QPoint &origin) const;
     void routeDesktop(const QImage &picture, bool fromTray);
     void playSound();
     bool autoFolderMissing();

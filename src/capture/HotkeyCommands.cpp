@@ -111,12 +111,24 @@ void HotkeyCommands::onHotkey(int id)
     case Desktop:
         if (!m_s.grabber)
             return;
+        if (m_s.capture)
+            m_s.capture->recordPointer(); // ImgWithMouse: where the pointer is now
         if (!o.WithOrvistoWin)
             m_s.hideForCapture();
         m_s.document->TakeUndoCopy();
         QTimer::singleShot(hotkeyPauseMs, this, [this, id, wasVisible] {
-            const QImage picture = id == ActiveWindow ? m_s.grabber->grabForegroundWindow(true).copy()
-                                                      : m_s.grabber->grabDesktop().copy();
+            QImage picture;
+            QPoint origin;
+            if (id == ActiveWindow) {
+                if (const auto r = m_s.grabber->activeWindowRect(true)) {
+                    picture = m_s.grabber->grabArea(*r).copy();
+                    origin = r->intersected(m_s.grabber->screenRect()).topLeft();
+                }
+            } else {
+                picture = m_s.grabber->grabDesktop().copy();
+            }
+            if (m_s.capture)
+                picture = m_s.capture->withPointer(picture, origin);
             m_s.document->setBitmap(picture);
             m_s.document->DocHasFile = false;
             m_s.document->setFormatLabel(ov::document::captureFormatLabel(true, m_s.options->PersSave,

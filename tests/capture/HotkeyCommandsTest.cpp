@@ -102,3 +102,77 @@ TEST(HotkeyCommandsTest, ATimeScanFrameWaitsUntilTheProgramHasLeftTheScreen)
     EXPECT_EQ(screen.programSeen.size(), 2u);
     EXPECT_FALSE(options.TimeScan) << "the series of two has ended";
 }
+
+namespace {
+
+// A grey screen with a red pointer whose hot spot is at (10, 10).
+class PointerScreen : public ov::platform::IScreenGrabber
+{
+public:
+    QRect screenRect() const override { return QRect(0, 0, 40, 30); }
+    QImage grabArea(const QRect &rect) override
+    {
+        QImage image(rect.intersected(screenRect()).size(), QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        return image;
+    }
+    std::optional<QRect> activeWindowRect(bool) override { return QRect(5, 5, 20, 15); }
+    std::optional<ov::platform::PointerImage> pointer() override
+    {
+        ov::platform::PointerImage p;
+        p.image = QImage(3, 3, QImage::Format_ARGB32);
+        p.image.fill(Qt::red);
+        p.position = QPoint(10, 10);
+        p.hotSpot = QPoint(0, 0);
+        return p;
+    }
+    std::optional<QRect> windowRectAt(const QPoint &) override { return std::nullopt; }
+};
+
+} // namespace
+
+// Hotkeys 1 and 2 draw the pointer into the picture when ImgWithMouse asks for it, where it
+// was on the screen.
+TEST(HotkeyCommandsTest, HotkeyCapturesDrawThePointerWhenAsked)
+{
+    ov::app::TOrvistoOptions options;
+    ov::document::TDocument document;
+    ov::test::FakeDialogService dialogs;
+    PointerScreen screen;
+    CaptureCommands::Services cs;
+    cs.options = &options;
+    cs.document = &document;
+    cs.grabber = &screen;
+    cs.dialogs = &dialogs;
+    CaptureCommands capture(cs);
+    HotkeyCommands::Services s;
+    s.options = &options;
+    s.document = &document;
+    s.capture = &capture;
+    s.grabber = &screen;
+    s.dialogs = &dialogs;
+    s.programVisible = [] { return false; };
+    s.hideForCapture = [] {};
+    s.showProgram = [] {};
+    s.hideToTray = [] {};
+    HotkeyCommands hotkeys(s, nullptr);
+    hotkeys.hotkeyPauseMs = 10;
+    const struct
+    {
+        int hotkey;
+        bool withMouse;
+        QPoint pointerInPicture;
+    } cases[] = {{2, true, {10, 10}}, {1, true, {5, 5}}, {2, false, {10, 10}}, {1, false, {5, 5}}};
+    for (const auto &c : cases) {
+        options.ImgWithMouse = c.withMouse;
+        document.clear();
+        hotkeys.onHotkey(c.hotkey);
+        QTest::qWait(100);
+        ASSERT_TRUE(document.hasPicture()) << c.hotkey;
+        const QImage picture = document.image();
+        EXPECT_EQ(picture.size(), c.hotkey == 1 ? QSize(20, 15) : QSize(40, 30));
+        EXPECT_EQ(QColor(picture.pixel(c.pointerInPicture)) == QColor(Qt::red), c.withMouse)
+            << "hotkey " << c.hotkey << " ImgWithMouse " << c.withMouse;
+        EXPECT_EQ(QColor(picture.pixel(0, 0)), QColor(Qt::gray));
+    }
+}
