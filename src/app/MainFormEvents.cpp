@@ -244,8 +244,10 @@ void TMainForm::endSession()
 void TMainForm::closeProgram()
 {
     m_closing = true;
-    if (!isVisible())
-        show(); // a close from the tray still asks in front of the user
+    // A close from the tray asks in front of the user; without the question the window
+    // stays where it is instead of flashing up on its way out.
+    if (!isVisible() && m_options.EndDlg)
+        ShowFromTray();
     close();
 }
 

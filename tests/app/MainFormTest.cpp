@@ -123,6 +123,40 @@ TEST_F(MainFormTest, TheCloseQueryCanKeepTheWindowOpen)
     EXPECT_TRUE(registry.keyExists(Hive::CurrentUser, QLatin1String(kOptionsKey)));
 }
 
+namespace {
+struct ShowCounter : QObject
+{
+    int shows = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+} // namespace
+
+// Quitting while the window is out of sight ends the program without the window flashing
+// up; only a close question brings it to the front first.
+TEST_F(MainFormTest, QuittingFromOutOfSightShowsTheWindowOnlyToAsk)
+{
+    for (const bool ask : {false, true}) {
+        auto form = makeForm();
+        form->options().EndDlg = ask;
+        form->show();
+        settle();
+        form->hide();
+        ShowCounter counter;
+        form->installEventFilter(&counter);
+        dialogs.boxAnswers = {MsgResult::Yes};
+        form->closeProgram();
+        settle();
+        EXPECT_EQ(counter.shows, ask ? 1 : 0) << ask;
+        EXPECT_TRUE(registry.keyExists(Hive::CurrentUser, QLatin1String(kOptionsKey))) << "the close sequence ran";
+        form->removeEventFilter(&counter);
+    }
+}
+
 TEST_F(MainFormTest, AutostartFollowsTheOptionAtClose)
 {
     const QString entry = configDir.path() + QStringLiteral("/autostart/orvisto32.desktop");
