@@ -307,9 +307,11 @@ void TMainForm::createWindow()
     ApplyBackgroundColor();
     m_program->setHelpAvailable(helpAvailable());
 
-    // The palettes' places and flags of the last run.
+    // The palettes' places and flags of the last run. Floating ones wait for the main window:
+    // mapped before it, the window manager would not keep them above it.
     if (m_workspace->load(reg))
         QMetaObject::invokeMethod(this, [this] { setColourPicker(true); }, Qt::QueuedConnection);
+    m_workspace->setToolWindowsVisible(false);
     m_picEdit = LoadPicEditSettings(reg);
 
     applyViewModes();

@@ -154,6 +154,7 @@ void TMainForm::dropEvent(QDropEvent *event)
 
 void TMainForm::afterShow()
 {
+    m_workspace->setToolWindowsVisible(true);
     reportStartNotices();
     if (m_options.TrayStart && m_options.TnaUse)
         HideToTray();

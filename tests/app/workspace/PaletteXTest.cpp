@@ -63,6 +63,25 @@ QRect geometryOf(const QString &window)
     return r;
 }
 
+// A floating palette belongs to the main window (the window manager keeps it above), and a
+// click into the main window leaves it above, not behind.
+void expectAboveMainWindow(const QString &palette, const QString &main)
+{
+    QByteArray transient;
+    XServerSession::run(QStringLiteral("xprop"), {QStringLiteral("-id"), palette, QStringLiteral("WM_TRANSIENT_FOR")},
+                        &transient);
+    EXPECT_TRUE(transient.contains(QByteArray::number(main.toULongLong(), 16))) << transient.constData();
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), main, QStringLiteral("300"), QStringLiteral("300"),
+             QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(300);
+    QByteArray stacking;
+    XServerSession::run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")},
+                        &stacking);
+    const QByteArray mainHex = "0x" + QByteArray::number(main.toULongLong(), 16);
+    const QByteArray paletteHex = "0x" + QByteArray::number(palette.toULongLong(), 16);
+    EXPECT_GT(stacking.indexOf(paletteHex), stacking.indexOf(mainHex)) << "the palette stays above: " << stacking.constData();
+}
+
 const QStringList kMainWindow{QStringLiteral("--class"), QStringLiteral("^TMainForm$")};
 const QStringList kStandardPalette{QStringLiteral("--name"), QStringLiteral("^Standard$")};
 
@@ -139,6 +158,8 @@ TEST_F(PaletteXTest, APaletteDraggedOutFloatsThereAgainAfterARestartAndDocksWhen
     // 2-pixel border and 15-pixel caption.
     const QPoint expected(150 - 4 - 2, 560 - 14 - 17);
     EXPECT_LE((before.topLeft() - expected).manhattanLength(), 2) << before.x() << "," << before.y();
+
+    expectAboveMainWindow(floating, main);
     closeByWindowManager(*first, main);
 
     auto second = start();
@@ -147,6 +168,7 @@ TEST_F(PaletteXTest, APaletteDraggedOutFloatsThereAgainAfterARestartAndDocksWhen
     const QString again = waitForWindow(kStandardPalette, 5000);
     ASSERT_FALSE(again.isEmpty()) << "still floating after the restart";
     EXPECT_EQ(geometryOf(again), before);
+    expectAboveMainWindow(again, main2);
 
     // Its caption dragged onto the control bar docks it again.
     const QRect bar = geometryOf(main2);
