@@ -191,6 +191,7 @@ private:
     void showAfterCapture(bool stayInTray);
     void switchesChanged();
 
+
     MainFormServices m_services;
     TOrvistoOptions m_options;
     ov::i18n::WindowTranslator m_lang{this, QStringLiteral("OVMultiLanguage")};
@@ -198,7 +199,7 @@ private:
     // State beyond the options record.
     QDate m_startDate;
     int m_maximiseToggle = 1;
-    QRect m_savedBounds;
+
     bool m_firstShown = false;
     bool m_closing = false;
     bool m_closed = false;

@@ -58,6 +58,7 @@ void TMainForm::showEvent(QShowEvent *event)
 
 bool TMainForm::event(QEvent *event)
 {
+
     if (event->type() == QEvent::StatusTip) {
         // Hints go to panel 0, or to the one-line bar; without hints the date and our line.
         QString text = static_cast<QStatusTipEvent *>(event)->tip();

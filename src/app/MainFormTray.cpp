@@ -166,6 +166,8 @@ void TMainForm::changeEvent(QEvent *event)
         QMetaObject::invokeMethod(this, &TMainForm::minimiseCommand, Qt::QueuedConnection);
     } else if ((now & Qt::WindowMaximized) && !(change->oldState() & Qt::WindowMaximized) && m_options.MagneticFE) {
         QMetaObject::invokeMethod(this, &TMainForm::maximiseCommand, Qt::QueuedConnection);
+    } else if (!(now & Qt::WindowMaximized) && (change->oldState() & Qt::WindowMaximized) && m_maximiseToggle % 2 == 0) {
+        ++m_maximiseToggle; // restored by the window manager: the next maximise maximises again
     }
 }
 
@@ -211,24 +213,15 @@ void TMainForm::minimiseCommand()
 
 void TMainForm::maximiseCommand()
 {
-    if (!m_options.MagneticFE) {
-        showMaximized();
-        return;
-    }
-    // The window manager already maximised: take that back and place the window ourselves.
+    // The magnetic explorers' maximise leaves room for a directory explorer floating beside
+    // the window; while none does, it is the window manager's own maximise, which keeps the
+    // whole frame on the work area and knows the place to come back to.
     m_handlingState = true;
-    setWindowState(windowState() & ~Qt::WindowMaximized);
+    if (m_maximiseToggle % 2 == 1)
+        showMaximized();
+    else
+        showNormal();
     m_handlingState = false;
-    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    if (m_maximiseToggle % 2 == 1) {
-        m_savedBounds = geometry();
-        const int explorerWidth = 0; // the directory explorer's width once it floats beside us
-        setGeometry(avail.left() + explorerWidth, avail.top(), avail.width() - explorerWidth,
-                    avail.height() - (frameGeometry().height() - geometry().height()));
-    } else if (m_savedBounds.isValid()) {
-        setGeometry(m_savedBounds);
-    }
     ++m_maximiseToggle;
 }
 

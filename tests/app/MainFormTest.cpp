@@ -308,9 +308,11 @@ TEST_F(MainFormTest, MaximiseBesideTheExplorersAlternatesWithTheSavedBounds)
     settle();
     const QRect before = form->geometry();
     form->maximiseCommand();
+    settle();
     EXPECT_EQ(form->maximiseToggle(), 2);
     EXPECT_NE(form->geometry(), before);
     form->maximiseCommand();
+    settle();
     EXPECT_EQ(form->maximiseToggle(), 3);
     EXPECT_EQ(form->geometry(), before);
 }

@@ -8,6 +8,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRect>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -231,4 +237,88 @@ TEST_F(ProgramXTest, WithATrayTheProgramStartsIntoItAndComesBackByDoubleClick)
     stop(*p);
     tray.kill();
     tray.waitForFinished(3000);
+}
+
+namespace {
+
+// The window's frame on the screen: its client rectangle grown by _NET_FRAME_EXTENTS.
+QRect frameOf(const QString &window)
+{
+    QByteArray info, extents;
+    XServerSession::run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}, &info);
+    XServerSession::run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")},
+                        &extents);
+    QRect r;
+    for (QByteArray line : info.split('\n')) {
+        line = line.trimmed();
+        const int value = line.mid(line.indexOf(':') + 1).trimmed().toInt();
+        if (line.startsWith("Absolute upper-left X:"))
+            r.moveLeft(value);
+        else if (line.startsWith("Absolute upper-left Y:"))
+            r.moveTop(value);
+        else if (line.startsWith("Width:"))
+            r.setWidth(value);
+        else if (line.startsWith("Height:"))
+            r.setHeight(value);
+    }
+    const QList<QByteArray> e = extents.mid(extents.indexOf('=') + 1).split(',');
+    if (e.size() == 4)
+        r.adjust(-e[0].trimmed().toInt(), -e[2].trimmed().toInt(), e[1].trimmed().toInt(), e[3].trimmed().toInt());
+    return r;
+}
+
+// Asks the window manager to toggle the maximised state, as a task bar or title-bar button does.
+void askToggleMaximise(quint32 window)
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    auto atom = [c](const char *name) {
+        xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        free(r);
+        return a;
+    };
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    e.type = atom("_NET_WM_STATE");
+    e.data.data32[0] = 2; // toggle
+    e.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    e.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    e.data.data32[3] = 1; // a normal application
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&e));
+    xcb_flush(c);
+    xcb_disconnect(c);
+}
+
+} // namespace
+
+// With the magnetic explorers' maximise (the default) the whole frame, title bar included,
+// fits the screen, and maximising again brings back the place the window had.
+TEST_F(ProgramXTest, TheMagneticMaximiseKeepsTheTitleBarOnScreenAndComesBack)
+{
+    auto p = start();
+    const QStringList windows = waitForMainWindows(1);
+    ASSERT_EQ(windows.size(), 1);
+    const QString w = windows[0];
+    QThread::msleep(500);
+    const QRect before = frameOf(w);
+    ASSERT_TRUE(before.isValid());
+    auto toggle = [&] {
+        askToggleMaximise(w.toUInt());
+        QThread::msleep(1200);
+    };
+    toggle();
+    const QRect maximised = frameOf(w);
+    const QRect screen(0, 0, 1280, 1024);
+    EXPECT_TRUE(screen.contains(maximised)) << maximised.x() << "," << maximised.y() << " " << maximised.width() << "x"
+                                            << maximised.height();
+    EXPECT_GT(maximised.width(), 1200);
+    EXPECT_GT(maximised.height(), 900);
+    toggle();
+    EXPECT_EQ(frameOf(w), before) << "the second maximise restores the old place";
+    stop(*p);
 }
