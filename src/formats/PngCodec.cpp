@@ -222,8 +222,17 @@ PngRowSource rowSource(const QImage &image, int depth)
         source.pixelBytes = 3;
         source.rowBytes = std::size_t(w) * 3;
         source.row = [&image, w](int y, uchar *out) {
-            const QRgb *p = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-            for (int x = 0; x < w; ++x, out += 3) {
+            // Four pixels at a time as three words: bswap(0xAARRGGBB) >> 8 holds R, G, B in
+            // memory order.
+            const quint32 *p = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+            int x = 0;
+            for (; x + 4 <= w; x += 4, out += 12) {
+                const quint32 a = __builtin_bswap32(p[x]) >> 8, b = __builtin_bswap32(p[x + 1]) >> 8;
+                const quint32 c = __builtin_bswap32(p[x + 2]) >> 8, d = __builtin_bswap32(p[x + 3]) >> 8;
+                const quint32 words[3] = {a | (b << 24), (b >> 8) | (c << 16), (c >> 16) | (d << 8)};
+                std::memcpy(out, words, 12);
+            }
+            for (; x < w; ++x, out += 3) {
                 out[0] = uchar(qRed(p[x]));
                 out[1] = uchar(qGreen(p[x]));
                 out[2] = uchar(qBlue(p[x]));

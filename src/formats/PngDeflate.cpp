@@ -98,33 +98,14 @@ void filterPaeth(const uchar *cur, const uchar *prev, std::size_t n, int bpp, uc
     }
 }
 
-// Pixels that differ from both their left neighbour and the pixel above: text, edges and
+// Bytes that differ from both their left neighbour and the byte above: text, edges and
 // photos have many; flat areas, gradients along one axis and repeated rows have few.
-template <int B>
-std::size_t busyPixels(const uchar *cur, const uchar *prev, std::size_t n)
+std::size_t busyBytes(const uchar *cur, const uchar *prev, std::size_t n, int bpp)
 {
     std::size_t count = 0;
-    for (std::size_t i = B; i + B <= n; i += B) {
-        unsigned left = 0, above = 0;
-        for (int k = 0; k < B; ++k) {
-            left |= unsigned(cur[i + k] ^ cur[i + k - B]);
-            above |= unsigned(cur[i + k] ^ prev[i + k]);
-        }
-        count += (left != 0) & (above != 0);
-    }
+    for (std::size_t i = std::size_t(bpp); i < n; ++i)
+        count += unsigned(cur[i] != cur[i - std::size_t(bpp)]) & unsigned(cur[i] != prev[i]);
     return count;
-}
-
-std::size_t busyPixels(const uchar *cur, const uchar *prev, std::size_t n, int bpp)
-{
-    switch (bpp) {
-    case 3:
-        return busyPixels<3>(cur, prev, n);
-    case 4:
-        return busyPixels<4>(cur, prev, n);
-    default:
-        return busyPixels<1>(cur, prev, n);
-    }
 }
 
 // Writes the filter byte and the filtered row to `out`; `scratch` holds 4 rows. Returns
@@ -136,8 +117,7 @@ bool filterRow(PngFilter filter, const uchar *cur, const uchar *prev, std::size_
         // Screen rows compress best unfiltered: antialiased text and icons repeat exactly
         // there, while differences scatter them. Rows with many busy pixels take the usual
         // smallest-sum choice, which suits photos.
-        const std::size_t pixels = n / std::size_t(bpp);
-        busy = busyPixels(cur, prev, n, bpp) * 4 >= pixels;
+        busy = busyBytes(cur, prev, n, bpp) * 4 >= n;
         filter = busy ? PngFilter::Smallest : PngFilter::None;
     }
     switch (filter) {
