@@ -4,6 +4,10 @@
 
 #include <png.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -165,6 +169,48 @@ bool decodePng(const QByteArray &data, QImage *image, QString *error)
 
 namespace {
 
+// Byte shuffles of whole rows: 32-bit pixels (B, G, R, A in memory) to RGB or RGBA, and BGR
+// to RGB. SSSE3 moves 16 bytes at once where the processor has it (every x86-64 of the last
+// fifteen years); the plain loops finish the rows and serve everywhere else.
+#if defined(__x86_64__) || defined(__i386__)
+#define OV_PNG_SHUFFLE 1
+__attribute__((target("ssse3"))) int shuffleRowSsse3(const uchar *s, uchar *out, int w, int inBytes, int outBytes)
+{
+    // Each step reads 16 bytes and writes 16, of which outBytes * (pixels per step) count;
+    // the rest is overwritten by the next step, so both ends keep 16 bytes of room.
+    const int perStep = inBytes == 3 ? 5 : 4;
+    const __m128i order = inBytes == 3    ? _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15)
+                          : outBytes == 3 ? _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1)
+                                          : _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    int x = 0;
+    for (; (x + perStep) * inBytes + 16 <= w * inBytes && x * outBytes + 16 <= w * outBytes; x += perStep) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + x * inBytes));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x * outBytes), _mm_shuffle_epi8(v, order));
+    }
+    return x;
+}
+#endif
+
+// Converts one row; returns nothing, writes w * outBytes bytes.
+void shuffleRow(const uchar *s, uchar *out, int w, int inBytes, int outBytes)
+{
+    int x = 0;
+#ifdef OV_PNG_SHUFFLE
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3)
+        x = shuffleRowSsse3(s, out, w, inBytes, outBytes);
+#endif
+    for (; x < w; ++x) {
+        const uchar *p = s + x * inBytes;
+        uchar *d = out + x * outBytes;
+        d[0] = p[2];
+        d[1] = p[1];
+        d[2] = p[0];
+        if (outBytes == 4)
+            d[3] = p[3];
+    }
+}
+
 // The rows of a picture in the file's layout: RGB or RGBA samples, or palette indices packed
 // to the file's bit depth (high bits first).
 PngRowSource rowSource(const QImage &image, int depth)
@@ -191,15 +237,7 @@ PngRowSource rowSource(const QImage &image, int depth)
     case QImage::Format_ARGB32:
         source.pixelBytes = 4;
         source.rowBytes = std::size_t(w) * 4;
-        source.row = [&image, w](int y, uchar *out) {
-            const QRgb *p = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-            for (int x = 0; x < w; ++x, out += 4) {
-                out[0] = uchar(qRed(p[x]));
-                out[1] = uchar(qGreen(p[x]));
-                out[2] = uchar(qBlue(p[x]));
-                out[3] = uchar(qAlpha(p[x]));
-            }
-        };
+        source.row = [&image, w](int y, uchar *out) { shuffleRow(image.constScanLine(y), out, w, 4, 4); };
         break;
     case QImage::Format_RGB888:
         source.pixelBytes = 3;
@@ -209,35 +247,12 @@ PngRowSource rowSource(const QImage &image, int depth)
     case QImage::Format_BGR888:
         source.pixelBytes = 3;
         source.rowBytes = std::size_t(w) * 3;
-        source.row = [&image, w](int y, uchar *out) {
-            const uchar *s = image.constScanLine(y);
-            for (int x = 0; x < w; ++x, s += 3, out += 3) {
-                out[0] = s[2];
-                out[1] = s[1];
-                out[2] = s[0];
-            }
-        };
+        source.row = [&image, w](int y, uchar *out) { shuffleRow(image.constScanLine(y), out, w, 3, 3); };
         break;
     default: // RGB32
         source.pixelBytes = 3;
         source.rowBytes = std::size_t(w) * 3;
-        source.row = [&image, w](int y, uchar *out) {
-            // Four pixels at a time as three words: bswap(0xAARRGGBB) >> 8 holds R, G, B in
-            // memory order.
-            const quint32 *p = reinterpret_cast<const quint32 *>(image.constScanLine(y));
-            int x = 0;
-            for (; x + 4 <= w; x += 4, out += 12) {
-                const quint32 a = __builtin_bswap32(p[x]) >> 8, b = __builtin_bswap32(p[x + 1]) >> 8;
-                const quint32 c = __builtin_bswap32(p[x + 2]) >> 8, d = __builtin_bswap32(p[x + 3]) >> 8;
-                const quint32 words[3] = {a | (b << 24), (b >> 8) | (c << 16), (c >> 16) | (d << 8)};
-                std::memcpy(out, words, 12);
-            }
-            for (; x < w; ++x, out += 3) {
-                out[0] = uchar(qRed(p[x]));
-                out[1] = uchar(qGreen(p[x]));
-                out[2] = uchar(qBlue(p[x]));
-            }
-        };
+        source.row = [&image, w](int y, uchar *out) { shuffleRow(image.constScanLine(y), out, w, 4, 3); };
         break;
     }
     return source;

@@ -108,35 +108,34 @@ std::size_t busyBytes(const uchar *cur, const uchar *prev, std::size_t n, int bp
     return count;
 }
 
-// Writes the filter byte and the filtered row to `out`; `scratch` holds 4 rows. Returns
-// whether the row counted as busy (for the choice of the level).
-bool filterRow(PngFilter filter, const uchar *cur, const uchar *prev, std::size_t n, int bpp, uchar *scratch, uchar *out)
+// Screen rows compress best unfiltered: antialiased text and icons repeat exactly there,
+// while differences scatter them. Rows with many busy bytes take the usual smallest-sum
+// choice, which suits photos.
+bool rowIsBusy(const uchar *cur, const uchar *prev, std::size_t n, int bpp)
 {
-    bool busy = false;
-    if (filter == PngFilter::FlatOrSmallest) {
-        // Screen rows compress best unfiltered: antialiased text and icons repeat exactly
-        // there, while differences scatter them. Rows with many busy pixels take the usual
-        // smallest-sum choice, which suits photos.
-        busy = busyBytes(cur, prev, n, bpp) * 4 >= n;
-        filter = busy ? PngFilter::Smallest : PngFilter::None;
-    }
+    return busyBytes(cur, prev, n, bpp) * 4 >= n;
+}
+
+// Writes the filter byte and the filtered row to `out`; `scratch` holds 4 rows.
+void filterRow(PngFilter filter, const uchar *cur, const uchar *prev, std::size_t n, int bpp, uchar *scratch, uchar *out)
+{
     switch (filter) {
     case PngFilter::Sub:
         out[0] = 1;
         filterSub(cur, n, bpp, out + 1);
-        return busy;
+        return;
     case PngFilter::Up:
         out[0] = 2;
         filterUp(cur, prev, n, out + 1);
-        return busy;
+        return;
     case PngFilter::Average:
         out[0] = 3;
         filterAverage(cur, prev, n, bpp, out + 1);
-        return busy;
+        return;
     case PngFilter::Paeth:
         out[0] = 4;
         filterPaeth(cur, prev, n, bpp, out + 1);
-        return busy;
+        return;
     case PngFilter::Smallest: {
         uchar *candidates[4] = {scratch, scratch + n, scratch + 2 * n, scratch + 3 * n};
         filterSub(cur, n, bpp, candidates[0]);
@@ -156,12 +155,12 @@ bool filterRow(PngFilter filter, const uchar *cur, const uchar *prev, std::size_
         }
         out[0] = uchar(bestType);
         std::memcpy(out + 1, best, n);
-        return busy;
+        return;
     }
     default:
         out[0] = 0;
         std::memcpy(out + 1, cur, n);
-        return busy;
+        return;
     }
 }
 
@@ -234,17 +233,35 @@ void compressBand(const PngRowSource &source, const PngDeflateSettings &settings
     std::unique_ptr<uchar[]> filtered(new (std::nothrow) uchar[band.rawBytes]);
     if (!filtered)
         return;
-    // Rows before the first are zero in the PNG filters; a band further down starts from the
-    // row above it.
-    std::vector<uchar> previous(n, 0), current(n), scratch(filter == PngFilter::None ? 0 : 4 * n);
-    if (band.first > 0)
-        source.row(band.first - 1, previous.data());
-    int busyRows = 0;
+    // Each row is read straight into its place and stays there when it goes unfiltered; a row
+    // that is filtered is kept apart first, as the row above of the next one. Rows before the
+    // first are zero in the PNG filters; a band further down starts from the row above it.
+    std::vector<uchar> zeros(n, 0), kept(2 * n), scratch(filter == PngFilter::None ? 0 : 4 * n);
+    const uchar *previous = zeros.data();
+    if (band.first > 0) {
+        source.row(band.first - 1, kept.data());
+        previous = kept.data();
+    }
+    int busyRows = 0, slot = 1;
     for (int y = band.first; y < band.last; ++y) {
-        source.row(y, current.data());
-        busyRows += filterRow(filter, current.data(), previous.data(), n, source.pixelBytes, scratch.data(),
-                              filtered.get() + stride * std::size_t(y - band.first));
-        previous.swap(current);
+        uchar *out = filtered.get() + stride * std::size_t(y - band.first);
+        source.row(y, out + 1);
+        PngFilter rowFilter = filter;
+        if (filter == PngFilter::FlatOrSmallest) {
+            const bool busy = rowIsBusy(out + 1, previous, n, source.pixelBytes);
+            busyRows += busy;
+            rowFilter = busy ? PngFilter::Smallest : PngFilter::None;
+        }
+        if (rowFilter == PngFilter::None) {
+            out[0] = 0;
+            previous = out + 1;
+            continue;
+        }
+        uchar *raw = kept.data() + n * std::size_t(slot);
+        slot ^= 1;
+        std::memcpy(raw, out + 1, n);
+        filterRow(rowFilter, raw, previous, n, source.pixelBytes, scratch.data(), out);
+        previous = raw;
     }
     band.level = settings.level > 0 ? std::clamp(settings.level, 1, 12) : busyRows * 2 > rows ? kPhotoLevel : kScreenLevel;
     libdeflate_compressor *compressor = compressorFor(band.level);
