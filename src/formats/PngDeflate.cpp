@@ -306,9 +306,14 @@ bool compressPngRows(const PngRowSource &source, const PngDeflateSettings &setti
     const std::size_t stride = source.rowBytes + 1;
     const int parts = bandCount(settings, stride * std::size_t(source.height), source.height);
     std::vector<Band> bands(static_cast<std::size_t>(parts));
+    // Every band but the last is walked once more to join it to the next, so it gets a
+    // tenth fewer rows and the bands finish together.
+    const double shares = 0.9 * (parts - 1) + 1.0;
     for (int i = 0; i < parts; ++i) {
-        bands[std::size_t(i)].first = int(std::int64_t(source.height) * i / parts);
-        bands[std::size_t(i)].last = int(std::int64_t(source.height) * (i + 1) / parts);
+        bands[std::size_t(i)].first = i == 0 ? 0 : bands[std::size_t(i - 1)].last;
+        bands[std::size_t(i)].last = i == parts - 1 ? source.height
+                                                    : std::max(bands[std::size_t(i)].first + 1,
+                                                               int(double(source.height) * 0.9 * (i + 1) / shares));
     }
     {
         std::vector<std::thread> pool;
