@@ -90,10 +90,12 @@ void filterPaeth(const uchar *cur, const uchar *prev, std::size_t n, int bpp, uc
     const std::size_t b = std::min<std::size_t>(std::size_t(bpp), n);
     for (std::size_t i = 0; i < b; ++i)
         out[i] = uchar(cur[i] - prev[i]);
+    // 16-bit lanes: every term fits, and the compiler packs twice as many into a vector.
     for (std::size_t i = b; i < n; ++i) {
-        const int a = cur[i - std::size_t(bpp)], up = prev[i], c = prev[i - std::size_t(bpp)];
-        const int pa = std::abs(up - c), pb = std::abs(a - c), pc = std::abs(a + up - 2 * c);
-        const int predictor = (pa <= pb && pa <= pc) ? a : pb <= pc ? up : c;
+        const std::int16_t a = cur[i - std::size_t(bpp)], up = prev[i], c = prev[i - std::size_t(bpp)];
+        const std::int16_t pa = std::int16_t(std::abs(up - c)), pb = std::int16_t(std::abs(a - c));
+        const std::int16_t pc = std::int16_t(std::abs(a + up - 2 * c));
+        const std::int16_t predictor = (pa <= pb && pa <= pc) ? a : pb <= pc ? up : c;
         out[i] = uchar(cur[i] - predictor);
     }
 }
