@@ -155,3 +155,173 @@ QImage photoLikePicture(int width, int height, unsigned seed)
 }
 
 } // namespace ov::formats::bench
+
+namespace ov::formats::bench {
+
+namespace {
+
+// Words for running text; a fixed generator keeps every run of the benchmark on the same picture.
+QString words(quint32 &state, int count)
+{
+    static const char *list[] = {
+        "Bild", "Aufnahme", "speichern", "the", "picture", "window", "Datei", "Ordner", "and", "desktop",
+        "Einstellungen", "format", "Größe", "colour", "Fenster", "wird", "der", "die", "das", "converted",
+        "Ausschnitt", "capture", "mit", "für", "screen", "Drucker", "Vorschau", "PNG", "JPEG", "in",
+        "Kompression", "schnell", "pixels", "Verzeichnis", "file", "Galerie", "thumbnail", "von", "zu", "is"};
+    QString out;
+    for (int i = 0; i < count; ++i) {
+        state = state * 1664525u + 1013904223u;
+        if (i)
+            out += QLatin1Char(' ');
+        out += QString::fromUtf8(list[(state >> 16) % (sizeof list / sizeof *list)]);
+    }
+    return out;
+}
+
+// A plain window frame: title bar with a gradient, a menu line, and the client area's rectangle.
+QRect drawFrame(QPainter &p, const QRect &r, const QString &title, const QColor &client)
+{
+    p.fillRect(r.adjusted(6, 6, 6, 6), QColor(0, 0, 0, 60));
+    QLinearGradient bar(r.topLeft(), r.topRight());
+    bar.setColorAt(0, QColor(40, 90, 160));
+    bar.setColorAt(1, QColor(110, 160, 220));
+    p.fillRect(QRect(r.x(), r.y(), r.width(), 34), bar);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(17);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(r.x() + 12, r.y(), r.width() - 24, 34), Qt::AlignVCenter, title);
+    p.fillRect(QRect(r.x(), r.y() + 34, r.width(), 30), QColor(240, 240, 240));
+    f.setBold(false);
+    f.setPixelSize(15);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QRect(r.x() + 12, r.y() + 34, r.width(), 30), Qt::AlignVCenter,
+               QStringLiteral("Datei    Bearbeiten    Ansicht    Extras    Hilfe"));
+    const QRect inside(r.x(), r.y() + 64, r.width(), r.height() - 64);
+    p.fillRect(inside, client);
+    p.setPen(QColor(120, 120, 120));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    return inside;
+}
+
+void drawTaskBar(QPainter &p, int width, int height)
+{
+    p.fillRect(0, height - 56, width, 56, QColor(32, 34, 40));
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(16);
+    p.setFont(f);
+    p.setPen(QColor(230, 230, 230));
+    for (int i = 0; i < 6; ++i) {
+        p.fillRect(70 + i * 250, height - 50, 236, 44, QColor(60, 62, 72));
+        p.drawText(QRect(70 + i * 250, height - 50, 236, 44), Qt::AlignCenter, QStringLiteral("Programm %1").arg(i + 1));
+    }
+    p.drawText(QRect(width - 220, height - 56, 200, 56), Qt::AlignCenter, QStringLiteral("14.12.2026  07:10"));
+}
+
+} // namespace
+
+QImage textDesktop(int width, int height)
+{
+    QImage desktop(width, height, QImage::Format_RGB32);
+    QPainter p(&desktop);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QLinearGradient sky(0, 0, width, height);
+    sky.setColorAt(0, QColor(70, 110, 150));
+    sky.setColorAt(1, QColor(190, 150, 120));
+    p.fillRect(desktop.rect(), sky);
+    quint32 state = 12345;
+
+    // A document: a heading and paragraphs of proportional text, black on white.
+    QRect doc = drawFrame(p, QRect(60, 50, 1900, 2000), QStringLiteral("Bericht.odt - Textverarbeitung"), Qt::white);
+    QFont body(QStringLiteral("DejaVu Sans"));
+    body.setPixelSize(17);
+    QFont heading = body;
+    heading.setPixelSize(30);
+    heading.setBold(true);
+    p.setPen(QColor(20, 20, 20));
+    int y = doc.y() + 40;
+    p.setFont(heading);
+    p.drawText(QRect(doc.x() + 120, y, doc.width() - 240, 50), Qt::AlignLeft, QStringLiteral("Aufnahmen und Formate"));
+    y += 80;
+    p.setFont(body);
+    while (y < doc.bottom() - 200) {
+        QRect box(doc.x() + 120, y, doc.width() - 240, 400);
+        QRect used;
+        p.drawText(box, Qt::TextWordWrap | Qt::AlignJustify, words(state, 60 + int(state % 50)), &used);
+        y += used.height() + 22;
+    }
+
+    // A terminal: light monospace text on a dark ground, a few coloured words.
+    QRect term = drawFrame(p, QRect(2040, 50, 1740, 1050), QStringLiteral("Terminal"), QColor(30, 30, 30));
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setPixelSize(16);
+    p.setFont(mono);
+    for (int line = 0, ty = term.y() + 10; ty < term.bottom() - 24; ++line, ty += 21) {
+        const QColor colours[] = {QColor(210, 210, 210), QColor(120, 200, 120), QColor(110, 160, 240), QColor(230, 200, 90)};
+        p.setPen(colours[line % 7 == 0 ? 1 + line % 3 : 0]);
+        const QString text = line % 5 == 0 ? QStringLiteral("user@host:~/bilder$ ls -l --color")
+                                           : QStringLiteral("-rw-r--r-- 1 user user %1 Dez 14 07:%2 %3.png")
+                                                 .arg(100000 + (line * 7919) % 900000, 7)
+                                                 .arg(line % 60, 2, 10, QLatin1Char('0'))
+                                                 .arg(words(state, 2).replace(QLatin1Char(' '), QLatin1Char('_')));
+        p.drawText(term.x() + 12, ty + 16, text);
+    }
+
+    // A mail list: rows with alternating shades and three text columns.
+    QRect mail = drawFrame(p, QRect(2040, 1150, 1740, 880), QStringLiteral("Posteingang - Mail"), Qt::white);
+    p.setFont(body);
+    for (int row = 0, ry = mail.y(); ry < mail.bottom() - 30; ++row, ry += 30) {
+        if (row % 2)
+            p.fillRect(QRect(mail.x(), ry, mail.width(), 30), QColor(242, 246, 252));
+        p.setPen(QColor(30, 30, 30));
+        p.drawText(QRect(mail.x() + 10, ry, 360, 30), Qt::AlignVCenter, words(state, 2));
+        p.drawText(QRect(mail.x() + 380, ry, 1100, 30), Qt::AlignVCenter, words(state, 9));
+        p.setPen(QColor(90, 90, 90));
+        p.drawText(QRect(mail.x() + 1500, ry, 230, 30), Qt::AlignVCenter,
+                   QStringLiteral("%1.12.2026 %2:%3").arg(1 + row % 28).arg(8 + row % 10).arg((row * 13) % 60, 2, 10, QLatin1Char('0')));
+    }
+    drawTaskBar(p, width, height);
+    return desktop;
+}
+
+QImage photoWindowDesktop(int width, int height)
+{
+    QImage desktop(width, height, QImage::Format_RGB32);
+    QPainter p(&desktop);
+    p.fillRect(desktop.rect(), QColor(58, 110, 165));
+    quint32 state = 777;
+    QFont label(QStringLiteral("DejaVu Sans"));
+    label.setPixelSize(15);
+
+    // Desktop icons down the left edge.
+    p.setFont(label);
+    for (int i = 0; i < 7; ++i) {
+        p.fillRect(QRect(40, 40 + i * 150, 72, 72), QColor::fromHsv((i * 47) % 360, 120, 230));
+        p.setPen(Qt::white);
+        p.drawText(QRect(10, 116 + i * 150, 132, 24), Qt::AlignCenter, words(state, 1));
+    }
+
+    // A file window, mostly empty: a side bar and a few icons in a large white area.
+    QRect files = drawFrame(p, QRect(220, 120, 1500, 1300), QStringLiteral("Bilder - Dateien"), Qt::white);
+    p.fillRect(QRect(files.x(), files.y(), 300, files.height()), QColor(246, 246, 246));
+    p.setPen(QColor(40, 40, 40));
+    for (int i = 0; i < 10; ++i)
+        p.drawText(QRect(files.x() + 20, files.y() + 20 + i * 34, 260, 30), Qt::AlignVCenter, words(state, 1));
+    for (int i = 0; i < 9; ++i) {
+        const int col = i % 5, row = i / 5;
+        p.fillRect(QRect(files.x() + 360 + col * 220, files.y() + 40 + row * 220, 150, 120), QColor(200, 210, 225));
+        p.drawText(QRect(files.x() + 330 + col * 220, files.y() + 170 + row * 220, 210, 30), Qt::AlignCenter,
+                   QStringLiteral("Urlaub_%1.jpg").arg(i + 1));
+    }
+
+    // A picture viewer with a photo-like picture on a dark ground.
+    QRect viewer = drawFrame(p, QRect(1500, 300, 2200, 1560), QStringLiteral("Urlaub_3.jpg - Bildbetrachter"), QColor(45, 45, 48));
+    const QImage photo = photoLikePicture(1920, 1280, 3);
+    p.drawImage(viewer.x() + (viewer.width() - photo.width()) / 2, viewer.y() + (viewer.height() - photo.height()) / 2, photo);
+    drawTaskBar(p, width, height);
+    return desktop;
+}
+
+} // namespace ov::formats::bench

@@ -1,5 +1,5 @@
 // Codec speed: JPEG encoding rate at quality 90 (compared with tjbench by run-format-bench.sh)
-// and the PNG compression choices measured on a desktop screenshot.
+// and the PNG compression choices measured on three desktop pictures and a photo.
 #include "BenchPictures.h"
 
 #include "formats/JpegCodec.h"
@@ -8,7 +8,6 @@
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
-#include <png.h>
 
 using namespace ov::formats;
 
@@ -52,12 +51,13 @@ void BM_JpegDecode(benchmark::State &state)
 }
 BENCHMARK(BM_JpegDecode)->Unit(benchmark::kMillisecond);
 
-// PNG: zlib level x filter set; the size is reported as a counter.
+// PNG: libdeflate level x row filter x bands; the size is reported as a counter.
 void pngBench(benchmark::State &state, const QImage &image)
 {
     PngEncodeOptions o;
     o.level = int(state.range(0));
-    o.filters = int(state.range(1));
+    o.filter = PngFilter(state.range(1));
+    o.bands = int(state.range(2));
     QByteArray out;
     QString error;
     for (auto _ : state) {
@@ -67,16 +67,43 @@ void pngBench(benchmark::State &state, const QImage &image)
     state.counters["KB"] = double(out.size()) / 1024.0;
 }
 
+const QImage &textDesktop()
+{
+    static const QImage image = bench::textDesktop();
+    return image;
+}
+
+const QImage &photoWindowDesktop()
+{
+    static const QImage image = bench::photoWindowDesktop();
+    return image;
+}
+
+constexpr int kFilters[] = {int(PngFilter::None), int(PngFilter::Up), int(PngFilter::Paeth), int(PngFilter::Smallest),
+                            int(PngFilter::FlatOrSmallest)};
+
+// Levels and filters in one piece, then the default (level and filter chosen from the rows)
+// in one piece against bands on every core.
+void screenArgs(benchmark::internal::Benchmark *b)
+{
+    for (int level : {2, 4, 6, 9})
+        for (int filter : kFilters)
+            b->Args({level, filter, 1});
+    b->Args({-1, int(PngFilter::Auto), 1})->Args({-1, int(PngFilter::Auto), 0});
+}
+
 void BM_PngScreenshot(benchmark::State &state) { pngBench(state, desktop()); }
-BENCHMARK(BM_PngScreenshot)
-    ->ArgsProduct({{1, 2, 3, 4, 6, 9},
-                   {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_UP | PNG_FILTER_SUB,
-                    PNG_FILTER_UP | PNG_FILTER_PAETH, PNG_ALL_FILTERS}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngScreenshot)->Apply(screenArgs)->Unit(benchmark::kMillisecond);
+void BM_PngTextDesktop(benchmark::State &state) { pngBench(state, textDesktop()); }
+BENCHMARK(BM_PngTextDesktop)->Apply(screenArgs)->Unit(benchmark::kMillisecond);
+void BM_PngPhotoWindowDesktop(benchmark::State &state) { pngBench(state, photoWindowDesktop()); }
+BENCHMARK(BM_PngPhotoWindowDesktop)->Apply(screenArgs)->Unit(benchmark::kMillisecond);
 
 void BM_PngPhoto(benchmark::State &state) { pngBench(state, photo()); }
 BENCHMARK(BM_PngPhoto)
-    ->ArgsProduct({{1, 2, 6}, {PNG_FILTER_SUB, PNG_FILTER_UP | PNG_FILTER_PAETH, PNG_ALL_FILTERS}})
+    ->ArgsProduct({{1, 2, 4, 6}, {int(PngFilter::Up), int(PngFilter::Paeth), int(PngFilter::Smallest)}, {1}})
+    ->Args({-1, int(PngFilter::Auto), 1})
+    ->Args({-1, int(PngFilter::Auto), 0})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

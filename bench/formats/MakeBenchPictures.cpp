@@ -1,5 +1,6 @@
 // Writes the pictures the format benchmarks use:
-//   make_bench_pictures DIR   ->  DIR/desktop.bmp (3840 x 2160, 24 bit),
+//   make_bench_pictures DIR   ->  DIR/desktop.bmp, DIR/desktop-text.bmp, DIR/desktop-photo.bmp
+//                                 (3840 x 2160, 24 bit: widgets, much text, flat areas with a photo),
 //                                 DIR/photos/photo_NN.jpg (40 photo-like 2000 x 1500 JPEGs)
 #include "BenchPictures.h"
 
@@ -23,11 +24,16 @@ int main(int argc, char **argv)
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     QDir().mkpath(dir.filePath("photos"));
     QString error;
-    const QImage desktop = ov::formats::bench::desktopScreenshot();
-    if (!ov::formats::writeFileBytes(dir.filePath("desktop.bmp"),
-                                     ov::formats::encodeBmp(desktop, ov::formats::PixelFormat::Bit24), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
+    const std::pair<const char *, QImage> desktops[] = {
+        {"desktop.bmp", ov::formats::bench::desktopScreenshot()},
+        {"desktop-text.bmp", ov::formats::bench::textDesktop()},
+        {"desktop-photo.bmp", ov::formats::bench::photoWindowDesktop()}};
+    for (const auto &[name, picture] : desktops) {
+        if (!ov::formats::writeFileBytes(dir.filePath(QString::fromLatin1(name)),
+                                         ov::formats::encodeBmp(picture, ov::formats::PixelFormat::Bit24), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
     }
     for (int i = 0; i < 40; ++i) {
         QByteArray jpg;

@@ -3,14 +3,13 @@
 #include "Limits.h"
 
 #include <png.h>
-#include <zlib.h>
 
-#include <QThread>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
-#include <memory>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace ov::formats {
@@ -170,170 +169,139 @@ bool decodePng(const QByteArray &data, QImage *image, QString *error)
 
 namespace {
 
-// Screen pictures repeat their neighbour pixel most of the time; photos almost never do.
-bool looksLikeScreen(const QImage &image)
+// Byte shuffles of whole rows: 32-bit pixels (B, G, R, A in memory) to RGB or RGBA, and BGR
+// to RGB. SSSE3 moves 16 bytes at once where the processor has it (every x86-64 of the last
+// fifteen years); the plain loops finish the rows and serve everywhere else.
+#if defined(__x86_64__) || defined(__i386__)
+#define OV_PNG_SHUFFLE 1
+__attribute__((target("ssse3"))) int shuffleRowSsse3(const uchar *s, uchar *out, int w, int inBytes, int outBytes)
 {
-    const int bpp = image.depth() / 8;
-    const int w = image.width(), h = image.height();
-    if (bpp < 3 || w < 2)
-        return true;
-    std::int64_t same = 0, total = 0;
-    const int step = std::max(1, h / 64);
-    for (int y = 0; y < h; y += step) {
-        const uchar *row = image.constScanLine(y);
-        for (int x = 1; x < w; ++x)
-            same += std::memcmp(row + x * bpp, row + (x - 1) * bpp, std::size_t(bpp)) == 0;
-        total += w - 1;
+    // Each step reads 16 bytes and writes 16, of which outBytes * (pixels per step) count;
+    // the rest is overwritten by the next step, so both ends keep 16 bytes of room.
+    const int perStep = inBytes == 3 ? 5 : 4;
+    const __m128i order = inBytes == 3    ? _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15)
+                          : outBytes == 3 ? _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1)
+                                          : _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    int x = 0;
+    for (; (x + perStep) * inBytes + 16 <= w * inBytes && x * outBytes + 16 <= w * outBytes; x += perStep) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + x * inBytes));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x * outBytes), _mm_shuffle_epi8(v, order));
     }
-    return same * 2 >= total;
+    return x;
+}
+#endif
+
+// Converts one row; returns nothing, writes w * outBytes bytes.
+void shuffleRow(const uchar *s, uchar *out, int w, int inBytes, int outBytes)
+{
+    int x = 0;
+#ifdef OV_PNG_SHUFFLE
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3)
+        x = shuffleRowSsse3(s, out, w, inBytes, outBytes);
+#endif
+    for (; x < w; ++x) {
+        const uchar *p = s + x * inBytes;
+        uchar *d = out + x * outBytes;
+        d[0] = p[2];
+        d[1] = p[1];
+        d[2] = p[0];
+        if (outBytes == 4)
+            d[3] = p[3];
+    }
 }
 
-// The defaults measured on 3840 x 2160 desktop captures (bench/formats): zlib level 1 without
-// row filters is within 7% of ImageMagick's size at a third of the time; photo-like pictures
-// take the "Sub" filter, which halves their size at almost no cost.
-struct PngSettings
+// The rows of a picture in the file's layout: RGB or RGBA samples, or palette indices packed
+// to the file's bit depth (high bits first).
+PngRowSource rowSource(const QImage &image, int depth)
 {
-    int level;
-    int filters;
-};
-
-PngSettings defaultSettings(const QImage &image)
-{
-    if (image.format() == QImage::Format_Indexed8 || looksLikeScreen(image))
-        return {1, PNG_FILTER_NONE};
-    return {1, PNG_FILTER_SUB};
-}
-
-// Rows of a full-colour picture as PNG filter bytes plus RGB samples.
-void filteredRows(const QImage &image, int first, int last, bool sub, uchar *out)
-{
+    PngRowSource source;
     const int w = image.width();
-    const std::size_t rowBytes = std::size_t(w) * 3 + 1;
-    for (int y = first; y < last; ++y) {
-        uchar *d = out + rowBytes * std::size_t(y - first);
-        d[0] = sub ? 1 : 0;
-        uchar *rgb = d + 1;
-        const uchar *s = image.constScanLine(y);
-        switch (image.format()) {
-        case QImage::Format_RGB888:
-            std::memcpy(rgb, s, std::size_t(w) * 3);
-            break;
-        case QImage::Format_BGR888:
-            for (int x = 0; x < w; ++x, s += 3) {
-                rgb[3 * x] = s[2];
-                rgb[3 * x + 1] = s[1];
-                rgb[3 * x + 2] = s[0];
+    source.height = image.height();
+    switch (image.format()) {
+    case QImage::Format_Indexed8:
+        source.pixelBytes = 1;
+        source.rowBytes = (std::size_t(w) * std::size_t(depth) + 7) / 8;
+        source.row = [&image, w, depth](int y, uchar *out) {
+            const uchar *s = image.constScanLine(y);
+            if (depth == 8) {
+                std::memcpy(out, s, std::size_t(w));
+                return;
             }
-            break;
-        default: {
-            const QRgb *p = reinterpret_cast<const QRgb *>(s);
-            for (int x = 0; x < w; ++x) {
-                rgb[3 * x] = uchar(qRed(p[x]));
-                rgb[3 * x + 1] = uchar(qGreen(p[x]));
-                rgb[3 * x + 2] = uchar(qBlue(p[x]));
-            }
-            break;
-        }
-        }
-        if (sub) // from the right so every difference uses the unfiltered left neighbour
-            for (std::size_t i = std::size_t(w) * 3; i-- > 3;)
-                rgb[i] = uchar(rgb[i] - rgb[i - 3]);
+            const int perByte = 8 / depth, mask = (1 << depth) - 1;
+            std::memset(out, 0, (std::size_t(w) * std::size_t(depth) + 7) / 8);
+            for (int x = 0; x < w; ++x)
+                out[x / perByte] |= uchar((s[x] & mask) << ((perByte - 1 - x % perByte) * depth));
+        };
+        break;
+    case QImage::Format_ARGB32:
+        source.pixelBytes = 4;
+        source.rowBytes = std::size_t(w) * 4;
+        source.row = [&image, w](int y, uchar *out) { shuffleRow(image.constScanLine(y), out, w, 4, 4); };
+        break;
+    case QImage::Format_RGB888:
+        source.pixelBytes = 3;
+        source.rowBytes = std::size_t(w) * 3;
+        source.row = [&image, w](int y, uchar *out) { std::memcpy(out, image.constScanLine(y), std::size_t(w) * 3); };
+        break;
+    case QImage::Format_BGR888:
+        source.pixelBytes = 3;
+        source.rowBytes = std::size_t(w) * 3;
+        source.row = [&image, w](int y, uchar *out) { shuffleRow(image.constScanLine(y), out, w, 3, 3); };
+        break;
+    default: // RGB32
+        source.pixelBytes = 3;
+        source.rowBytes = std::size_t(w) * 3;
+        source.row = [&image, w](int y, uchar *out) { shuffleRow(image.constScanLine(y), out, w, 4, 3); };
+        break;
     }
+    return source;
 }
 
-struct Band
+// The file around the compressed pixel data: signature, IHDR, PLTE and tRNS by libpng, the
+// data as IDAT chunks, IEND.
+struct PngHeader
 {
-    int first = 0, last = 0;
-    std::unique_ptr<uchar[]> packed; // left uninitialised: only what deflate writes is touched
-    std::size_t packedSize = 0;
-    uLong adler = 1;
-    std::size_t rawBytes = 0;
-    bool ok = false;
+    int width = 0, height = 0, depth = 8, colourType = PNG_COLOR_TYPE_RGB;
+    std::vector<png_color> palette;
+    std::vector<png_byte> trans; // empty when every palette entry is opaque
 };
 
-// Compresses one band of rows as raw deflate data that the next band continues: the rows
-// just before the band serve as dictionary, and all but the last band end with a sync flush
-// on a byte boundary, so the bands join into one zlib stream. Rows are filtered a few at a
-// time into a small buffer, so no copy of the whole picture is made.
-void compressBand(const QImage &image, Band &band, int level, bool sub, bool last)
+bool writePngChunks(const PngHeader &header, const QByteArray &idat, QByteArray *outData, QString *error)
 {
-    const std::size_t rowBytes = std::size_t(image.width()) * 3 + 1;
-    const int rowsPerStep = int(std::max<std::size_t>(1, (256 * 1024) / rowBytes));
-    std::vector<uchar> rows(rowBytes * std::size_t(rowsPerStep));
-    z_stream z{};
-    if (deflateInit2(&z, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-        return;
-    if (band.first > 0) {
-        const int dictRows = int(std::min<std::size_t>(std::size_t(band.first), 32768 / rowBytes + 1));
-        std::vector<uchar> dict(rowBytes * std::size_t(dictRows));
-        filteredRows(image, band.first - dictRows, band.first, sub, dict.data());
-        const std::size_t n = std::min<std::size_t>(dict.size(), 32768);
-        deflateSetDictionary(&z, dict.data() + dict.size() - n, uInt(n));
+    QByteArray out;
+    out.reserve(idat.size() + 1024 + qsizetype(header.palette.size()) * 4);
+    Messages messages;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &messages, onPngError, onPngWarning);
+    if (!png) {
+        if (error)
+            *error = QStringLiteral("not enough memory for the PNG writer");
+        return false;
     }
-    band.rawBytes = rowBytes * std::size_t(band.last - band.first);
-    const std::size_t capacity = deflateBound(&z, uLong(band.rawBytes)) + 64;
-    band.packed.reset(new uchar[capacity]);
-    z.next_out = band.packed.get();
-    z.avail_out = uInt(capacity);
-    uLong adler = adler32(0, nullptr, 0);
-    int result = Z_OK;
-    for (int y = band.first; y < band.last; y += rowsPerStep) {
-        const int n = std::min(rowsPerStep, band.last - y);
-        filteredRows(image, y, y + n, sub, rows.data());
-        const uInt bytes = uInt(rowBytes * std::size_t(n));
-        adler = adler32(adler, rows.data(), bytes);
-        z.next_in = rows.data();
-        z.avail_in = bytes;
-        const bool end = y + n >= band.last;
-        result = deflate(&z, end ? (last ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH);
-        if (result == Z_STREAM_ERROR || z.avail_in != 0)
-            break;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        if (error)
+            *error = QStringLiteral("PNG encoding failed: %1").arg(QString::fromLatin1(messages.text));
+        return false;
     }
-    band.ok = last ? result == Z_STREAM_END : result == Z_OK;
-    band.packedSize = capacity - z.avail_out;
-    band.adler = adler;
-    deflateEnd(&z);
-}
-
-// The zlib stream of a large full-colour picture, compressed in bands on several threads.
-bool parallelIdat(const QImage &image, const PngSettings &settings, QByteArray *zlib)
-{
-    const int h = image.height();
-    const std::size_t rowBytes = std::size_t(image.width()) * 3 + 1;
-    if (rowBytes * std::size_t(h) > 0x7fffffffu)
-        return false; // zlib counts in 32 bits per call
-    const int parts = std::min(std::clamp(QThread::idealThreadCount(), 1, 4), h);
-    std::vector<Band> bands(static_cast<std::size_t>(parts));
-    for (int i = 0; i < parts; ++i) {
-        bands[i].first = int(std::int64_t(h) * i / parts);
-        bands[i].last = int(std::int64_t(h) * (i + 1) / parts);
+    png_set_write_fn(png, &out, writeToMemory, flushNothing);
+    if (header.colourType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_PLTE(png, info, header.palette.data(), int(header.palette.size()));
+        if (!header.trans.empty())
+            png_set_tRNS(png, info, header.trans.data(), int(header.trans.size()), nullptr);
     }
-    const bool sub = settings.filters == PNG_FILTER_SUB;
-    {
-        std::vector<std::thread> pool;
-        for (int i = 1; i < parts; ++i)
-            pool.emplace_back([&, i] { compressBand(image, bands[i], settings.level, sub, i == parts - 1); });
-        compressBand(image, bands[0], settings.level, sub, parts == 1);
-        for (std::thread &t : pool)
-            t.join();
-    }
-    uLong adler = bands[0].adler;
-    std::size_t total = 6;
-    for (int i = 0; i < parts; ++i) {
-        if (!bands[i].ok)
-            return false;
-        if (i > 0)
-            adler = adler32_combine(adler, bands[i].adler, z_off_t(bands[i].rawBytes));
-        total += bands[i].packedSize;
-    }
-    zlib->clear();
-    zlib->reserve(qsizetype(total));
-    zlib->append(char(0x78));
-    zlib->append(char(0x01));
-    for (const Band &b : bands)
-        zlib->append(reinterpret_cast<const char *>(b.packed.get()), qsizetype(b.packedSize));
-    const char tail[4] = {char(adler >> 24), char(adler >> 16), char(adler >> 8), char(adler)};
-    zlib->append(tail, 4);
+    png_set_IHDR(png, info, png_uint_32(header.width), png_uint_32(header.height), header.depth, header.colourType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    // Chunks stay far below the format's limit of 2^31 - 1 bytes.
+    constexpr qsizetype kChunk = qsizetype(1) << 30;
+    for (qsizetype at = 0; at < idat.size(); at += kChunk)
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), reinterpret_cast<png_const_bytep>(idat.constData() + at),
+                        std::size_t(std::min(kChunk, idat.size() - at)));
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+    png_destroy_write_struct(&png, &info);
+    *outData = std::move(out);
     return true;
 }
 
@@ -362,102 +330,39 @@ bool encodePng(const QImage &source, QByteArray *outData, QString *error, int pa
             *error = QStringLiteral("the picture is empty");
         return false;
     }
-    PngSettings settings = defaultSettings(image);
-    if (options.level >= 0)
-        settings.level = options.level;
-    if (options.filters >= 0)
-        settings.filters = options.filters;
-    // Large full-colour pictures are compressed on several cores; the stream is the same
-    // kind of zlib data libpng writes, put into one IDAT chunk.
-    const bool fullColour = image.format() != QImage::Format_Indexed8 && image.format() != QImage::Format_ARGB32;
-    const bool parallel = fullColour && std::int64_t(image.width()) * image.height() >= 1'500'000
-                          && (settings.filters == PNG_FILTER_NONE || settings.filters == PNG_FILTER_SUB);
-    QByteArray idat;
-    if (parallel && !parallelIdat(image, settings, &idat))
-        idat.clear();
-
-    QByteArray out;
-    out.reserve(qsizetype(idat.isEmpty() ? image.sizeInBytes() / 4 + 1024 : idat.size() + 1024));
-    Messages messages;
-    std::vector<png_bytep> rows(std::size_t(image.height()));
-    std::vector<png_color> palette;
-    std::vector<png_byte> trans;
-    std::vector<uchar> packed;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &messages, onPngError, onPngWarning);
-    if (!png) {
-        if (error)
-            *error = QStringLiteral("not enough memory for the PNG writer");
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        if (error)
-            *error = QStringLiteral("PNG encoding failed: %1").arg(QString::fromLatin1(messages.text));
-        return false;
-    }
-    png_set_write_fn(png, &out, writeToMemory, flushNothing);
-    const int w = image.width(), h = image.height();
-    int colourType = PNG_COLOR_TYPE_RGB;
-    int depth = 8;
-    if (image.format() == QImage::Format_Indexed8) {
-        colourType = PNG_COLOR_TYPE_PALETTE;
+    const bool indexed = image.format() == QImage::Format_Indexed8;
+    PngHeader header;
+    header.width = image.width();
+    header.height = image.height();
+    header.colourType = indexed ? PNG_COLOR_TYPE_PALETTE
+                        : image.format() == QImage::Format_ARGB32 ? PNG_COLOR_TYPE_RGB_ALPHA
+                                                                  : PNG_COLOR_TYPE_RGB;
+    if (indexed) {
         const QList<QRgb> table = image.colorTable();
-        const int n = int(std::min<qsizetype>(table.size(), 256));
-        depth = paletteBits == 1 || paletteBits == 4 || paletteBits == 8 ? paletteBits : n <= 2 ? 1 : n <= 16 ? 4 : 8;
-        palette.resize(std::size_t(std::max(n, 1)));
-        bool anyTrans = false;
-        for (int i = 0; i < n; ++i) {
-            palette[i] = png_color{png_byte(qRed(table[i])), png_byte(qGreen(table[i])), png_byte(qBlue(table[i]))};
-            trans.push_back(png_byte(qAlpha(table[i])));
-            anyTrans |= qAlpha(table[i]) != 255;
+        const int colours = int(std::min<qsizetype>(table.size(), 256));
+        header.depth = paletteBits == 1 || paletteBits == 4 || paletteBits == 8 ? paletteBits
+                       : colours <= 2 ? 1 : colours <= 16 ? 4 : 8;
+        header.palette.resize(std::size_t(std::max(colours, 1)));
+        for (int i = 0; i < colours; ++i) {
+            header.palette[std::size_t(i)] = png_color{png_byte(qRed(table[i])), png_byte(qGreen(table[i])), png_byte(qBlue(table[i]))};
+            header.trans.push_back(png_byte(qAlpha(table[i])));
         }
-        png_set_PLTE(png, info, palette.data(), int(palette.size()));
-        if (anyTrans)
-            png_set_tRNS(png, info, trans.data(), int(trans.size()), nullptr);
-    } else if (image.format() == QImage::Format_ARGB32) {
-        colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+        if (std::all_of(header.trans.begin(), header.trans.end(), [](png_byte a) { return a == 255; }))
+            header.trans.clear();
     }
-    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), depth, colourType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, settings.level);
-    png_set_compression_mem_level(png, 9);
-    png_set_filter(png, 0, settings.filters);
-    png_write_info(png, info);
-    if (!idat.isEmpty()) {
-        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), reinterpret_cast<png_const_bytep>(idat.constData()),
-                        std::size_t(idat.size()));
-        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
-        png_destroy_write_struct(&png, &info);
-        *outData = std::move(out);
-        return true;
+
+    // The pixel data: filtered and compressed here, stored as IDAT chunks by libpng.
+    PngDeflateSettings settings;
+    settings.level = options.level;
+    settings.filter = options.filter;
+    settings.bands = options.bands;
+    QByteArray idat;
+    if (!compressPngRows(rowSource(image, header.depth), settings, &idat)) {
+        if (error)
+            *error = QStringLiteral("not enough memory to compress the picture");
+        return false;
     }
-    if (image.format() == QImage::Format_RGB32) {
-        png_set_bgr(png);
-        png_set_filler(png, 0, PNG_FILLER_AFTER);
-    } else if (image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_BGR888) {
-        png_set_bgr(png);
-    } else if (image.format() == QImage::Format_Indexed8 && depth < 8) {
-        // Pack the one-byte indices into the file's bit depth.
-        const std::size_t rowBytes = (std::size_t(w) * depth + 7) / 8;
-        packed.assign(rowBytes * std::size_t(h), 0);
-        for (int y = 0; y < h; ++y) {
-            const uchar *s = image.constScanLine(y);
-            uchar *d = packed.data() + rowBytes * y;
-            const int perByte = 8 / depth, mask = (1 << depth) - 1;
-            for (int x = 0; x < w; ++x)
-                d[x / perByte] |= uchar((s[x] & mask) << ((perByte - 1 - x % perByte) * depth));
-            rows[y] = d;
-        }
-    }
-    if (packed.empty())
-        for (int y = 0; y < h; ++y)
-            rows[y] = const_cast<uchar *>(image.constScanLine(y));
-    png_write_image(png, rows.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    *outData = std::move(out);
-    return true;
+    return writePngChunks(header, idat, outData, error);
 }
 
 } // namespace ov::formats

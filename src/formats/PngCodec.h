@@ -1,18 +1,22 @@
 #pragma once
 
+#include "PngDeflate.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
 namespace ov::formats {
 
-// Compression chosen by measuring desktop captures (bench/formats): zlib level 1; no row
-// filter for screen-like pictures, the "Sub" filter for photo-like ones. Pictures of 1.5
-// million pixels and more are compressed in bands on several cores.
+// Compression chosen by measuring desktop captures and photos (bench/formats): libdeflate,
+// unfiltered rows where the picture is flat or text, the smallest-sum filter per row where it
+// is busy; level 6 for screen pictures, 2 for photo-like ones. Large pictures are compressed
+// in bands on the free cores. The defaults suit every caller; the options serve benchmarks.
 struct PngEncodeOptions
 {
-    int level = -1;   // -1: the measured default
-    int filters = -1; // PNG_FILTER_* mask; -1: the measured default
+    int level = -1; // libdeflate level 1..12; -1: the measured default
+    PngFilter filter = PngFilter::Auto;
+    int bands = 0;  // 0: by free cores and picture size
 };
 
 // Reads a PNG: palette pictures without transparency as Indexed8 (keeping their palette),

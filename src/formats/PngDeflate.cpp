@@ -1,0 +1,355 @@
+#include "PngDeflate.h"
+
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include <QThread>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <thread>
+#include <vector>
+
+namespace ov::formats {
+
+namespace {
+
+using uchar = unsigned char;
+
+// Levels measured on desktop captures and photo-like pictures (bench/formats): level 6 makes
+// screen pictures smaller than the usual tools' files at a fraction of their time; photo rows
+// gain little past level 2 and cost three times as much at level 6.
+constexpr int kScreenLevel = 6;
+constexpr int kPhotoLevel = 2;
+
+// Pictures below this many filtered bytes are compressed in one piece.
+constexpr std::size_t kMinBandedBytes = std::size_t(4) << 20;
+
+// PNG encodes running at once in this process: bands only use the cores the others leave.
+std::atomic<int> g_running{0};
+
+libdeflate_compressor *compressorFor(int level)
+{
+    struct Cache
+    {
+        std::array<libdeflate_compressor *, 13> byLevel{};
+        ~Cache()
+        {
+            for (libdeflate_compressor *c : byLevel)
+                if (c)
+                    libdeflate_free_compressor(c);
+        }
+    };
+    thread_local Cache cache;
+    libdeflate_compressor *&c = cache.byLevel[std::size_t(std::clamp(level, 1, 12))];
+    if (!c)
+        c = libdeflate_alloc_compressor(std::clamp(level, 1, 12));
+    return c;
+}
+
+std::uint64_t signedSum(const uchar *d, std::size_t n)
+{
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        sum += std::uint64_t(std::abs(int(static_cast<signed char>(d[i]))));
+    return sum;
+}
+
+void filterSub(const uchar *cur, std::size_t n, int bpp, uchar *out)
+{
+    const std::size_t b = std::min<std::size_t>(std::size_t(bpp), n);
+    std::memcpy(out, cur, b);
+    for (std::size_t i = b; i < n; ++i)
+        out[i] = uchar(cur[i] - cur[i - std::size_t(bpp)]);
+}
+
+void filterUp(const uchar *cur, const uchar *prev, std::size_t n, uchar *out)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = uchar(cur[i] - prev[i]);
+}
+
+void filterAverage(const uchar *cur, const uchar *prev, std::size_t n, int bpp, uchar *out)
+{
+    const std::size_t b = std::min<std::size_t>(std::size_t(bpp), n);
+    for (std::size_t i = 0; i < b; ++i)
+        out[i] = uchar(cur[i] - (prev[i] >> 1));
+    for (std::size_t i = b; i < n; ++i)
+        out[i] = uchar(cur[i] - ((unsigned(cur[i - std::size_t(bpp)]) + prev[i]) >> 1));
+}
+
+void filterPaeth(const uchar *cur, const uchar *prev, std::size_t n, int bpp, uchar *out)
+{
+    const std::size_t b = std::min<std::size_t>(std::size_t(bpp), n);
+    for (std::size_t i = 0; i < b; ++i)
+        out[i] = uchar(cur[i] - prev[i]);
+    // 16-bit lanes: every term fits, and the compiler packs twice as many into a vector.
+    for (std::size_t i = b; i < n; ++i) {
+        const std::int16_t a = cur[i - std::size_t(bpp)], up = prev[i], c = prev[i - std::size_t(bpp)];
+        const std::int16_t pa = std::int16_t(std::abs(up - c)), pb = std::int16_t(std::abs(a - c));
+        const std::int16_t pc = std::int16_t(std::abs(a + up - 2 * c));
+        const std::int16_t predictor = (pa <= pb && pa <= pc) ? a : pb <= pc ? up : c;
+        out[i] = uchar(cur[i] - predictor);
+    }
+}
+
+// Bytes that differ from both their left neighbour and the byte above: text, edges and
+// photos have many; flat areas, gradients along one axis and repeated rows have few.
+std::size_t busyBytes(const uchar *cur, const uchar *prev, std::size_t n, int bpp)
+{
+    std::size_t count = 0;
+    for (std::size_t i = std::size_t(bpp); i < n; ++i)
+        count += unsigned(cur[i] != cur[i - std::size_t(bpp)]) & unsigned(cur[i] != prev[i]);
+    return count;
+}
+
+// Screen rows compress best unfiltered: antialiased text and icons repeat exactly there,
+// while differences scatter them. Rows with many busy bytes take the usual smallest-sum
+// choice, which suits photos.
+bool rowIsBusy(const uchar *cur, const uchar *prev, std::size_t n, int bpp)
+{
+    return busyBytes(cur, prev, n, bpp) * 4 >= n;
+}
+
+// Writes the filter byte and the filtered row to `out`; `scratch` holds 4 rows.
+void filterRow(PngFilter filter, const uchar *cur, const uchar *prev, std::size_t n, int bpp, uchar *scratch, uchar *out)
+{
+    switch (filter) {
+    case PngFilter::Sub:
+        out[0] = 1;
+        filterSub(cur, n, bpp, out + 1);
+        return;
+    case PngFilter::Up:
+        out[0] = 2;
+        filterUp(cur, prev, n, out + 1);
+        return;
+    case PngFilter::Average:
+        out[0] = 3;
+        filterAverage(cur, prev, n, bpp, out + 1);
+        return;
+    case PngFilter::Paeth:
+        out[0] = 4;
+        filterPaeth(cur, prev, n, bpp, out + 1);
+        return;
+    case PngFilter::Smallest: {
+        uchar *candidates[4] = {scratch, scratch + n, scratch + 2 * n, scratch + 3 * n};
+        filterSub(cur, n, bpp, candidates[0]);
+        filterUp(cur, prev, n, candidates[1]);
+        filterAverage(cur, prev, n, bpp, candidates[2]);
+        filterPaeth(cur, prev, n, bpp, candidates[3]);
+        const uchar *best = cur;
+        int bestType = 0;
+        std::uint64_t bestSum = signedSum(cur, n);
+        for (int f = 0; f < 4; ++f) {
+            const std::uint64_t sum = signedSum(candidates[f], n);
+            if (sum < bestSum) {
+                bestSum = sum;
+                best = candidates[f];
+                bestType = f + 1;
+            }
+        }
+        out[0] = uchar(bestType);
+        std::memcpy(out + 1, best, n);
+        return;
+    }
+    default:
+        out[0] = 0;
+        std::memcpy(out + 1, cur, n);
+        return;
+    }
+}
+
+// Turns a complete raw deflate stream into one that continues: clears the final-block bit of
+// its last block and appends an empty stored block, which ends on a byte boundary, so the
+// next band's stream can follow. libdeflate compresses whole buffers only, so the last
+// block's header is found by walking the stream block by block with zlib's inflate.
+// `stream` must have 5 bytes of room past `size`; returns the new size, or 0 on failure.
+std::size_t continueStream(uchar *stream, std::size_t size)
+{
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK)
+        return 0;
+    std::vector<uchar> sink(std::size_t(1) << 18);
+    z.next_in = stream;
+    z.avail_in = uInt(size);
+    std::size_t headerByte = 0; // the first block's header starts at bit 0 of byte 0
+    uchar headerMask = 1;
+    int unusedBits = -1;
+    for (;;) {
+        z.next_out = sink.data();
+        z.avail_out = uInt(sink.size());
+        const int result = inflate(&z, Z_BLOCK);
+        if (result != Z_OK || (z.avail_out != 0 && z.avail_in == 0 && !(z.data_type & 128)))
+            break;
+        if (!(z.data_type & 128))
+            continue; // the sink was full in mid-block
+        if (z.data_type & 64) { // the block just ended was the final one
+            unusedBits = z.data_type & 7;
+            break;
+        }
+        // The next block's header starts right after the bits consumed so far.
+        const std::size_t consumed = std::size_t(z.next_in - stream);
+        const int bits = z.data_type & 7;
+        headerByte = bits ? consumed - 1 : consumed;
+        headerMask = uchar(bits ? 0x100 >> bits : 1);
+        if (headerByte >= size)
+            break;
+    }
+    const bool whole = unusedBits >= 0 && z.avail_in == 0;
+    inflateEnd(&z);
+    if (!whole || !(stream[headerByte] & headerMask))
+        return 0;
+    stream[headerByte] = uchar(stream[headerByte] & ~headerMask);
+    // Empty stored block: header bits 000 (in the zero padding when 3 bits are left), then
+    // LEN 0 and NLEN 0xffff on the next byte boundary.
+    if (unusedBits < 3)
+        stream[size++] = 0;
+    const uchar lengths[4] = {0x00, 0x00, 0xff, 0xff};
+    std::memcpy(stream + size, lengths, 4);
+    return size + 4;
+}
+
+struct Band
+{
+    int first = 0, last = 0;
+    std::unique_ptr<uchar[]> packed;
+    std::size_t packedSize = 0;
+    std::uint32_t adler = 1;
+    std::size_t rawBytes = 0;
+    int level = kScreenLevel;
+    bool ok = false;
+};
+
+void compressBand(const PngRowSource &source, const PngDeflateSettings &settings, PngFilter filter, bool lastBand, Band &band)
+{
+    const std::size_t n = source.rowBytes, stride = n + 1;
+    const int rows = band.last - band.first;
+    band.rawBytes = stride * std::size_t(rows);
+    std::unique_ptr<uchar[]> filtered(new (std::nothrow) uchar[band.rawBytes]);
+    if (!filtered)
+        return;
+    // Each row is read straight into its place and stays there when it goes unfiltered; a row
+    // that is filtered is kept apart first, as the row above of the next one. Rows before the
+    // first are zero in the PNG filters; a band further down starts from the row above it.
+    std::vector<uchar> zeros(n, 0), kept(2 * n), scratch(filter == PngFilter::None ? 0 : 4 * n);
+    const uchar *previous = zeros.data();
+    if (band.first > 0) {
+        source.row(band.first - 1, kept.data());
+        previous = kept.data();
+    }
+    int busyRows = 0, slot = 1;
+    for (int y = band.first; y < band.last; ++y) {
+        uchar *out = filtered.get() + stride * std::size_t(y - band.first);
+        source.row(y, out + 1);
+        PngFilter rowFilter = filter;
+        if (filter == PngFilter::FlatOrSmallest) {
+            const bool busy = rowIsBusy(out + 1, previous, n, source.pixelBytes);
+            busyRows += busy;
+            rowFilter = busy ? PngFilter::Smallest : PngFilter::None;
+        }
+        if (rowFilter == PngFilter::None) {
+            out[0] = 0;
+            previous = out + 1;
+            continue;
+        }
+        uchar *raw = kept.data() + n * std::size_t(slot);
+        slot ^= 1;
+        std::memcpy(raw, out + 1, n);
+        filterRow(rowFilter, raw, previous, n, source.pixelBytes, scratch.data(), out);
+        previous = raw;
+    }
+    band.level = settings.level > 0 ? std::clamp(settings.level, 1, 12) : busyRows * 2 > rows ? kPhotoLevel : kScreenLevel;
+    libdeflate_compressor *compressor = compressorFor(band.level);
+    if (!compressor)
+        return;
+    const std::size_t capacity = libdeflate_deflate_compress_bound(compressor, band.rawBytes) + 8;
+    band.packed.reset(new (std::nothrow) uchar[capacity]);
+    if (!band.packed)
+        return;
+    band.packedSize = libdeflate_deflate_compress(compressor, filtered.get(), band.rawBytes, band.packed.get(), capacity - 8);
+    band.adler = libdeflate_adler32(1, filtered.get(), band.rawBytes);
+    filtered.reset();
+    if (band.packedSize != 0 && !lastBand)
+        band.packedSize = continueStream(band.packed.get(), band.packedSize);
+    band.ok = band.packedSize != 0;
+}
+
+int bandCount(const PngDeflateSettings &settings, std::size_t rawBytes, int height)
+{
+    if (settings.bands > 0)
+        return std::clamp(settings.bands, 1, std::max(1, height));
+    if (rawBytes < kMinBandedBytes)
+        return 1;
+    const int cores = std::clamp(QThread::idealThreadCount(), 1, 4);
+    return std::clamp(cores / std::max(1, g_running.load()), 1, std::max(1, std::min(4, height / 16)));
+}
+
+} // namespace
+
+bool compressPngRows(const PngRowSource &source, const PngDeflateSettings &settings, QByteArray *zlib)
+{
+    if (source.height <= 0 || source.rowBytes == 0 || !source.row)
+        return false;
+    struct Running
+    {
+        Running() { ++g_running; }
+        ~Running() { --g_running; }
+    } running;
+    PngFilter filter = settings.filter;
+    if (filter == PngFilter::Auto)
+        filter = source.pixelBytes >= 3 ? PngFilter::FlatOrSmallest : PngFilter::None;
+    const std::size_t stride = source.rowBytes + 1;
+    const int parts = bandCount(settings, stride * std::size_t(source.height), source.height);
+    std::vector<Band> bands(static_cast<std::size_t>(parts));
+    // Every band but the last is walked once more to join it to the next, so it gets a
+    // tenth fewer rows and the bands finish together.
+    const double shares = 0.9 * (parts - 1) + 1.0;
+    for (int i = 0; i < parts; ++i) {
+        bands[std::size_t(i)].first = i == 0 ? 0 : bands[std::size_t(i - 1)].last;
+        bands[std::size_t(i)].last = i == parts - 1 ? source.height
+                                                    : std::max(bands[std::size_t(i)].first + 1,
+                                                               int(double(source.height) * 0.9 * (i + 1) / shares));
+    }
+    {
+        std::vector<std::thread> pool;
+        for (int i = 1; i < parts; ++i)
+            pool.emplace_back([&, i] { compressBand(source, settings, filter, i == parts - 1, bands[std::size_t(i)]); });
+        compressBand(source, settings, filter, parts == 1, bands[0]);
+        for (std::thread &t : pool)
+            t.join();
+    }
+    std::size_t total = 6;
+    std::uint32_t adler = bands[0].adler;
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        if (!bands[i].ok)
+            return false;
+        if (i > 0)
+            adler = std::uint32_t(adler32_combine64(adler, bands[i].adler, z_off64_t(bands[i].rawBytes)));
+        total += bands[i].packedSize;
+    }
+    if (total > std::size_t(std::numeric_limits<qsizetype>::max()))
+        return false;
+    // zlib header: deflate with a 32 KB window, the level as a hint, the check bits.
+    const int level = bands[0].level;
+    const unsigned hint = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+    unsigned header = 0x7800 | (hint << 6);
+    header |= (31 - header % 31) % 31;
+    zlib->clear();
+    zlib->reserve(qsizetype(total));
+    zlib->append(char(header >> 8));
+    zlib->append(char(header & 0xff));
+    for (const Band &b : bands)
+        zlib->append(reinterpret_cast<const char *>(b.packed.get()), qsizetype(b.packedSize));
+    const char tail[4] = {char(adler >> 24), char(adler >> 16), char(adler >> 8), char(adler)};
+    zlib->append(tail, 4);
+    return true;
+}
+
+} // namespace ov::formats

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <functional>
+
+namespace ov::formats {
+
+// Row filters of the PNG format, and the two ways of choosing one per row.
+enum class PngFilter {
+    Auto,    // palette rows: None; colour rows: FlatOrSmallest
+    None,
+    Sub,
+    Up,
+    Average,
+    Paeth,
+    Smallest,      // every row: the filter whose bytes add up to the least (signed)
+    FlatOrSmallest // None where the row is mostly flat or repeats the row above, else Smallest
+};
+
+struct PngDeflateSettings
+{
+    int level = -1;                  // libdeflate level 1..12; -1: chosen from the filtered rows
+    PngFilter filter = PngFilter::Auto;
+    int bands = 0;                   // pieces compressed at once; 0: by free cores and size
+};
+
+// The picture's rows in the file's sample layout (RGB, RGBA or packed palette indices).
+struct PngRowSource
+{
+    int height = 0;
+    std::size_t rowBytes = 0;  // bytes per row without the filter byte
+    int pixelBytes = 1;        // distance of the Sub, Average and Paeth filters
+    std::function<void(int y, unsigned char *out)> row;
+};
+
+// The zlib stream that the IDAT chunks carry: the rows filtered and compressed with
+// libdeflate. Large pictures are compressed in bands at once, joined into one stream.
+// False when memory runs out.
+bool compressPngRows(const PngRowSource &source, const PngDeflateSettings &settings, QByteArray *zlib);
+
+} // namespace ov::formats
