@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -125,6 +126,12 @@ TEST_F(LauncherXTest, BringsAMinimisedMainWindowBackAsTheActiveOne)
     auto program = start(QStringLiteral("orvisto32"));
     ASSERT_TRUE(waitFor([] { return visibleMainWindows().size() == 1; }, 15000)) << "the main window appears";
     const QString window = visibleMainWindows().value(0);
+    {
+        // The program noted its own path for the launcher.
+        QFile hive(home.path() + QStringLiteral("/registry/HKEY_CURRENT_USER.reg"));
+        ASSERT_TRUE(hive.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(hive.readAll().contains("\"InstallPath\"=\"" + QFileInfo(programDir() + QStringLiteral("/orvisto32")).canonicalFilePath().toUtf8() + "\""));
+    }
 
     struct Case
     {
