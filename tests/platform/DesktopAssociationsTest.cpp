@@ -229,7 +229,9 @@ TEST_F(DesktopAssociationsTest, TheUsersOtherLinesAndDefaultsStay)
 TEST_F(DesktopAssociationsTest, OurOwnTypeIsKnownAndOpensWithUsWhileNothingElseDoes)
 {
     ASSERT_TRUE(apply(plan({".ovg"})));
-    EXPECT_TRUE(QFile::exists(home.dataHome() + QStringLiteral("/mime/packages/orvisto32-ovg.xml")));
+    EXPECT_EQ(readAll(home.dataHome() + QStringLiteral("/mime/packages/orvisto32-ovg.xml")),
+              readAll(QStringLiteral(OV_SOURCE_DIR "/packaging/orvisto32-mime.xml")))
+        << "the user's type is the one the package installs";
     const QString file = home.path() + QStringLiteral("/x.ovg");
     writeFile(file, QByteArray("BM") + QByteArray(60, '\0'));
     if (!QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty()) {
