@@ -11,6 +11,7 @@
 #include "platform/Registry.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/SoundPlayer.h"
+#include "shell/InstallPath.h"
 
 #include <QSessionManager>
 #include <QSystemTrayIcon>
@@ -75,6 +76,8 @@ int RunProgram(OrvistoApplication &app, const QStringList &files)
     }
 
     Registry registry(Registry::defaultFolder());
+    // The launcher starts the program that this value names.
+    ov::shell::rememberInstallPath(registry, QCoreApplication::applicationFilePath());
     QtDialogService dialogs;
     app.setDialogService(&dialogs);
 

@@ -1,6 +1,7 @@
 #include "DesktopSession.h"
 
 #include "AtomicFile.h"
+#include "DesktopEntryText.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,24 +13,11 @@ namespace {
 const char kAutostartFile[] = "orvisto32.desktop";
 const char kRunOnceFile[] = "orvisto32-runonce.desktop";
 
-// Quotes a path for the Exec key of a desktop entry (freedesktop rules: double quotes,
-// with \ " ` $ escaped).
-QString execQuoted(const QString &path)
-{
-    QString out = QStringLiteral("\"");
-    for (QChar c : path) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
-            out += QStringLiteral("\\\\");
-        out += c;
-    }
-    return out + QLatin1Char('"');
-}
-
 QByteArray desktopEntry(const QString &programPath, bool once)
 {
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Orvisto 5.0\n"
                                   "Comment=Screen capture\nExec=%1\nTerminal=false\n")
-                       .arg(execQuoted(programPath));
+                       .arg(execLine(programPath));
     if (once)
         text += QStringLiteral("X-Orvisto-RunOnce=true\n");
     return text.toUtf8();

@@ -5,6 +5,7 @@
 #include "app/dialogs/DragDropFilesForm.h"
 #include "app/MainForm.h"
 #include "platform/Registry.h"
+#include "shell/ShlExtType.h"
 
 #include "app/dialogs/ProgressForm.h"
 
@@ -27,6 +28,13 @@ const std::vector<CatalogWindow> &builtWindows()
              services.registry = &registry;
              services.dialogs = &dialogs;
              return std::make_unique<ov::app::TMainForm>(services);
+         }},
+        {QStringLiteral("TShlExtTypeBMForm"),
+         [] {
+             static ov::platform::Registry registry{QString()};
+             static FakeDialogService dialogs;
+             static ov::shell::ShellRegistration shell({&registry, &dialogs, nullptr, QString(), QString()});
+             return std::make_unique<ov::shell::TShlExtTypeBMForm>(shell);
          }},
     };
     return windows;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -34,6 +35,26 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<ScopedEnv> m_env;
 };
+
+// Private desktop folders for one test: XDG_DATA_HOME and XDG_CONFIG_HOME point into a
+// temporary folder (also for the desktop tools the test starts).
+class IsolatedDesktopHome
+{
+public:
+    IsolatedDesktopHome();
+    QString dataHome() const { return m_dir.path() + QStringLiteral("/data"); }
+    QString configHome() const { return m_dir.path() + QStringLiteral("/config"); }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<ScopedEnv> m_data;
+    std::unique_ptr<ScopedEnv> m_config;
+};
+
+// Runs a program with arguments and the current environment; its exit code with its output
+// (standard output and errors together), or -1 when it could not run or did not end.
+int runTool(const QString &program, const QStringList &args, QByteArray *output = nullptr, int timeoutMs = 30000);
 
 // SANE's test backend switched on in a private configuration (SANE_CONFIG_DIR) for the
 // life of the object; switchOff() leaves SANE without any backend.
