@@ -57,6 +57,10 @@ TAboutDlgBMForm::TAboutDlgBMForm(const QString &version, QWidget *owner)
     outer->addLayout(row);
     auto *build = new QLabel(QStringLiteral("Compilierung: ") + version, this);
     build->setObjectName(QStringLiteral("VersionLabel"));
+    Language().AfterApply = [this, build, version] {
+        const QString caption = Language().GetText(QStringLiteral("about_build_caption"));
+        build->setText((caption.isEmpty() ? QStringLiteral("Compilierung: ") : caption) + version);
+    };
     outer->addWidget(build);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OKButton"));

@@ -257,7 +257,10 @@ bool TMainForm::closeQuery()
 {
     if (!m_options.EndDlg)
         return true;
-    return message(QStringLiteral("Bestätigung"), GetText(QStringLiteral("msgdlg_closequery")), MsgIcon::Confirmation,
+    QString caption = GetText(QStringLiteral("msgbox_caption_confirmation"));
+    if (caption.isEmpty())
+        caption = QStringLiteral("Bestätigung");
+    return message(caption, GetText(QStringLiteral("msgdlg_closequery")), MsgIcon::Confirmation,
                    MsgButtons::YesNo)
            == MsgResult::Yes;
 }

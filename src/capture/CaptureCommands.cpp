@@ -254,11 +254,16 @@ void CaptureCommands::ScanTwainMenuItemClick()
     }
     const QStringList devices = sane.devices(&error);
     if (devices.isEmpty()) {
-        m_s.dialogs->messageBox(m_s.parent, QString(), text("showmsg_no_scanner") + QLatin1Char(' ') + error,
+        // The scanner tool's own reason only when it gave one beyond "none found".
+        m_s.dialogs->messageBox(m_s.parent, QString(),
+                                error.isEmpty() ? text("showmsg_no_scanner") : text("showmsg_no_scanner") + QLatin1Char(' ') + error,
                                 MsgIcon::Information, MsgButtons::Ok);
         return;
     }
-    const auto chosen = m_s.dialogs->chooseItem(m_s.parent, QStringLiteral("Quelle wählen"), devices);
+    QString caption = text("caption_choose_source");
+    if (caption.isEmpty())
+        caption = QStringLiteral("Quelle wählen");
+    const auto chosen = m_s.dialogs->chooseItem(m_s.parent, caption, devices);
     if (!chosen || *chosen < 0 || *chosen >= devices.size())
         return;
     const auto page = sane.scan(devices[*chosen], &error);

@@ -33,6 +33,8 @@ TColViewForm::TColViewForm(QWidget *mainWindow)
     setFixedSize(158, 24);
     if (m_main)
         move(m_main->geometry().center() - rect().center());
+    m_lang.components().addDescendants(this);
+    m_lang.ApplyCurrentLanguage();
 }
 
 void TColViewForm::showColour(const QColor &colour, const QString &code)

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include "i18n/WindowTranslator.h"
+
 class QFrame;
 class QLineEdit;
 
@@ -27,6 +29,7 @@ private:
     QFrame *m_panel;
     QLineEdit *m_memo;
     QPoint m_pressOffset;
+    ov::i18n::WindowTranslator m_lang{this, QStringLiteral("ColViewMultiLanguage"), QStringLiteral("Set_ColViewForm_Title")};
 };
 
 } // namespace ov::document

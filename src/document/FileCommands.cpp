@@ -132,7 +132,9 @@ bool FileCommands::OpenClick()
     request.title = text("opendlg_winmain_picopen");
     if (request.title.isEmpty())
         request.title = QStringLiteral("Grafik öffnen");
-    request.filter = QLatin1String(kOpenFilter);
+    request.filter = text("opendlg_winmain_filter");
+    if (request.filter.isEmpty())
+        request.filter = QLatin1String(kOpenFilter);
     request.filterIndex = 9;
     request.defaultSuffix = QStringLiteral("bmp");
     if (m_s.options->VType == 0)
@@ -180,8 +182,12 @@ bool FileCommands::SaveAsClick(bool withSender)
         return false;
     }
     FileDialogRequest request;
-    request.title = QStringLiteral("Grafik speichern unter");
-    request.filter = QLatin1String(kSaveFilter);
+    request.title = text("savedlg_winmain_picsave");
+    if (request.title.isEmpty())
+        request.title = QStringLiteral("Grafik speichern unter");
+    request.filter = text("savedlg_winmain_filter");
+    if (request.filter.isEmpty())
+        request.filter = QLatin1String(kSaveFilter);
     request.filterIndex = qBound(0, int(o.FileTyp), 8) + 1;
     // No default suffix: the chosen filter's extension is added below, where it is known.
     request.fileName = withSender ? o.FileName + fmt::FormatExtension(o.FileTyp) : o.FileName;

@@ -25,6 +25,8 @@ TJpgScaleBMForm::TJpgScaleBMForm(ov::document::TDocument &document, QWidget *mai
     connect(m_combo, &QComboBox::activated, this, &TJpgScaleBMForm::choose);
     if (mainWindow)
         move(mainWindow->geometry().center() - QPoint(sizeHint().width() / 2, sizeHint().height() / 2));
+    m_lang.components().addDescendants(this);
+    m_lang.ApplyCurrentLanguage();
 }
 
 void TJpgScaleBMForm::choose(int index)

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "i18n/WindowTranslator.h"
+
 class QComboBox;
 
 namespace ov::document {
@@ -22,6 +24,7 @@ public:
 private:
     ov::document::TDocument &m_document;
     QComboBox *m_combo;
+    ov::i18n::WindowTranslator m_lang{this, QStringLiteral("ScaleMultiLanguage"), QStringLiteral("Set_JpgScaleForm_Title")};
 };
 
 } // namespace ov::document

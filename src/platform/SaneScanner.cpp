@@ -61,7 +61,7 @@ QStringList SaneScanner::devices(QString *error) const
     for (auto it = line.globalMatch(QString::fromLocal8Bit(out)); it.hasNext();)
         names << it.next().captured(1);
     if (names.isEmpty())
-        *error = QStringLiteral("no scanner found");
+        error->clear(); // none found is no error of the tool's
     return names;
 }
 

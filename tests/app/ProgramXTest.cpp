@@ -13,6 +13,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <QTemporaryDir>
 #include <QThread>
@@ -267,8 +268,9 @@ QRect frameOf(const QString &window)
     return r;
 }
 
-// Asks the window manager to toggle the maximised state, as a task bar or title-bar button does.
-void askToggleMaximise(quint32 window)
+// Asks the window manager to maximise or restore the window, as a task bar or title-bar
+// button does.
+void askMaximise(quint32 window, bool on)
 {
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
     ASSERT_FALSE(xcb_connection_has_error(c));
@@ -283,7 +285,7 @@ void askToggleMaximise(quint32 window)
     e.format = 32;
     e.window = window;
     e.type = atom("_NET_WM_STATE");
-    e.data.data32[0] = 2; // toggle
+    e.data.data32[0] = on ? 1 : 0; // add or remove
     e.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
     e.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
     e.data.data32[3] = 1; // a normal application
@@ -307,18 +309,28 @@ TEST_F(ProgramXTest, TheMagneticMaximiseKeepsTheTitleBarOnScreenAndComesBack)
     QThread::msleep(500);
     const QRect before = frameOf(w);
     ASSERT_TRUE(before.isValid());
-    auto toggle = [&] {
-        askToggleMaximise(w.toUInt());
-        QThread::msleep(1200);
+    // Waits for the window manager (and the program's answer) instead of a fixed time; a
+    // request the window manager missed while it was still taking the window is repeated.
+    auto maximiseUntil = [&](bool on, const std::function<bool(const QRect &)> &done) {
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            askMaximise(w.toUInt(), on);
+            QDeadlineTimer step(2000);
+            while (!done(frameOf(w)) && !step.hasExpired())
+                QThread::msleep(100);
+            if (done(frameOf(w)))
+                break;
+        }
+        QThread::msleep(300); // and nothing moves it after that
     };
-    toggle();
+    maximiseUntil(true, [](const QRect &f) { return f.width() > 1200; });
     const QRect maximised = frameOf(w);
     const QRect screen(0, 0, 1280, 1024);
     EXPECT_TRUE(screen.contains(maximised)) << maximised.x() << "," << maximised.y() << " " << maximised.width() << "x"
                                             << maximised.height();
     EXPECT_GT(maximised.width(), 1200);
     EXPECT_GT(maximised.height(), 900);
-    toggle();
+    maximiseUntil(false, [&](const QRect &f) { return f == before; });
     EXPECT_EQ(frameOf(w), before) << "the second maximise restores the old place";
     stop(*p);
 }

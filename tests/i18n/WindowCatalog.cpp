@@ -6,6 +6,9 @@
 #include "app/MainForm.h"
 #include "platform/Registry.h"
 #include "shell/ShlExtType.h"
+#include "document/ColViewForm.h"
+#include "document/Document.h"
+#include "document/JpgScaleForm.h"
 
 #include "app/dialogs/ProgressForm.h"
 
@@ -19,6 +22,12 @@ const std::vector<CatalogWindow> &builtWindows()
          [] { return std::make_unique<ov::app::TAboutDlgBMForm>(QStringLiteral("5.0.0.1")); }},
         {QStringLiteral("TDragDropFilesBMForm"),
          [] { return std::make_unique<ov::app::TDragDropFilesBMForm>([](const QString &) {}, nullptr); }},
+        {QStringLiteral("TColViewForm"), [] { return std::make_unique<ov::document::TColViewForm>(nullptr); }},
+        {QStringLiteral("TJpgScaleBMForm"),
+         [] {
+             static ov::document::TDocument document;
+             return std::make_unique<ov::document::TJpgScaleBMForm>(document, nullptr);
+         }},
         {QStringLiteral("TMainForm"),
          [] {
              // A settings store in memory and dialogs that answer themselves.

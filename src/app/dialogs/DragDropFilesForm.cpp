@@ -40,8 +40,27 @@ TDragDropFilesBMForm::TDragDropFilesBMForm(std::function<void(const QString &)> 
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { loadSelected(); });
     resize(420, 260);
+    if (mainWindow)
+        move(mainWindow->geometry().center() - rect().center());
     m_lang.components().addDescendants(this);
     m_lang.ApplyCurrentLanguage();
+}
+
+void TDragDropFilesBMForm::keyPressEvent(QKeyEvent *event)
+{
+    // Enter and Space load the chosen picture, Escape closes the list.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        loadSelected();
+        return;
+    case Qt::Key_Escape:
+        close();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void TDragDropFilesBMForm::setFiles(const QStringList &dropped)

@@ -24,6 +24,9 @@ public:
     void setFiles(const QStringList &dropped);
     QStringList files() const { return m_files; }
     int selected() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void loadSelected();
 
     // The picture extensions a drop list keeps.

@@ -27,7 +27,7 @@ QStyle *barStyle()
 
 TProgressForm::TProgressForm(QWidget *owner)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_language(this, QStringLiteral("ProgressMultiLanguage"))
+    , m_language(this, QStringLiteral("ProgressMultiLanguage"), QStringLiteral("caption_progressform_progress"))
 {
     setObjectName(QStringLiteral("TProgressForm"));
     setAttribute(Qt::WA_DeleteOnClose);
