@@ -116,6 +116,31 @@ void TMainForm::buildWindow()
         if (button == Qt::LeftButton)
             StatusPanelAction(panel);
     });
+    buildStatusBarMenu();
+}
+
+void TMainForm::buildStatusBarMenu()
+{
+    // The bar's context menu: its one entry switches between one panel and all of them.
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("OVStatBarPopupMenu"));
+    QAction *oneLine = menu->addAction(QStringLiteral("Einteilige Statusleiste"));
+    oneLine->setObjectName(QStringLiteral("LongHintsMenuItem"));
+    connect(menu, &QMenu::aboutToShow, this, [this, oneLine] {
+        const bool simple = m_options.OnceCellStatbar;
+        const QString caption = GetText(QLatin1String(simple ? "set_statbar_caption_std" : "set_statbar_caption_simple"));
+        if (!caption.isEmpty())
+            oneLine->setText(caption);
+        CommandSet::setHint(oneLine, GetText(QLatin1String(simple ? "statbar_hint_2" : "statbar_hint_1")));
+    });
+    connect(oneLine, &QAction::triggered, this, [this] {
+        m_options.OnceCellStatbar = !m_options.OnceCellStatbar;
+        m_options.StatBar = !m_options.OnceCellStatbar;
+        applyStatusBarSettings();
+    });
+    m_statusBar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_statusBar, &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint &at) { menu->popup(m_statusBar->mapToGlobal(at)); });
 }
 
 void TMainForm::hideForCapture()

@@ -166,6 +166,7 @@ protected:
 
 private:
     void buildWindow();
+    void buildStatusBarMenu();
     void createCommands();
     void placeCommands();
     QAction *findCommand(const QString &name) const;

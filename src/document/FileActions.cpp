@@ -30,6 +30,29 @@ void FileCommands::buildCommands()
         update();
     }
 
+    // The same list as the open button's drop-down, with "Liste löschen" at its end.
+    if (THistoryList *recent = m_s.recentFiles) {
+        QMenu *popup = c.addSubmenu("RecentPopupMenu", QStringLiteral("Dokument öffnen"));
+        recent->attachPopup(popup);
+        QAction *deleteList = c.add("DeleteListMenuItem", QStringLiteral("Liste &löschen"));
+        auto *separator = new QAction(popup);
+        separator->setSeparator(true);
+        QObject::connect(popup, &QMenu::aboutToShow, popup, [this, popup, deleteList, separator, recent] {
+            popup->removeAction(separator);
+            popup->removeAction(deleteList);
+            popup->addAction(separator);
+            popup->addAction(deleteList);
+            if (const QString caption = text("TheHistoryItem_Delete"); !caption.isEmpty())
+                deleteList->setText(caption);
+            CommandSet::setHint(deleteList, text("TheHistoryItem_Hint"));
+            deleteList->setEnabled(recent->count() > 0);
+        });
+        QObject::connect(deleteList, &QAction::triggered, [recent] {
+            recent->clear();
+            recent->SaveTo(QLatin1String(ov::app::kGuiKey), QStringLiteral("Recent"));
+        });
+    }
+
     QAction *saveAs = c.add("SaveAsMenuItem", QStringLiteral("Speichern &unter..."), CommandGroup::File,
                             QKeySequence(QStringLiteral("Ctrl+Alt+S")));
     QObject::connect(saveAs, &QAction::triggered, [this] { SaveAsClick(true); });

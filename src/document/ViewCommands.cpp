@@ -5,6 +5,7 @@
 #include "document/ColViewForm.h"
 #include "document/ColourIndex.h"
 #include "document/Document.h"
+#include "document/FullScreenForm.h"
 #include "document/DocumentRules.h"
 #include "document/JpgScaleForm.h"
 #include "document/PictureView.h"
@@ -113,20 +114,9 @@ void ViewCommands::FullScreenMenuItemClick()
 {
     if (!m_s.document->hasPicture())
         return;
-    auto *full = new PictureView;
+    delete m_fullScreenForm; // one full-screen window at a time
+    auto *full = new TFullScreenForm(m_s.document->image(), m_s.options->Trans, !m_s.options->FSClosedClick);
     m_fullScreenForm = full;
-    full->setObjectName(QStringLiteral("TFullScreenForm"));
-    full->setAttribute(Qt::WA_DeleteOnClose);
-    full->setMode(PictureView::Mode::Centred);
-    full->setPicture(m_s.document->image());
-    full->setTransparent(m_s.options->Trans);
-    QPalette pal = full->viewport()->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    full->viewport()->setPalette(pal);
-    auto *close = new QAction(full);
-    close->setShortcut(Qt::Key_Escape);
-    connect(close, &QAction::triggered, full, &QWidget::close);
-    full->addAction(close);
     full->showFullScreen();
 }
 

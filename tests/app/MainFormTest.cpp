@@ -654,3 +654,84 @@ TEST(MainFormScanTools, TheDropDownChoosesTheTool)
     EXPECT_EQ(tools[2]->text(), QStringLiteral("Rundeck"));
     form->options().EndDlg = false;
 }
+
+// The open button's drop-down lists the recent files and ends with "Liste löschen", which
+// empties the list and its stored values.
+TEST_F(MainFormTest, TheOpenButtonsDropDownListsAndClearsTheRecentFiles)
+{
+    auto form = makeForm();
+    form->recentFiles()->AddFile(QStringLiteral("/tmp/a.png"));
+    form->recentFiles()->AddFile(QStringLiteral("/tmp/b.png"));
+    auto *button = form->findChild<QToolButton *>(QStringLiteral("OpenMenuItemButton"));
+    ASSERT_TRUE(button && button->menu());
+    QMenu *popup = button->menu();
+    emit popup->aboutToShow();
+    QStringList captions;
+    for (QAction *a : popup->actions())
+        captions << a->text();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("&1 /tmp/b.png"), QStringLiteral("&2 /tmp/a.png"), QString(),
+                                     QStringLiteral("Liste &löschen")}));
+    QAction *clear = popup->actions().last();
+    ASSERT_TRUE(clear->isEnabled());
+    form->recentFiles()->SaveTo(QLatin1String(kGuiKey), QStringLiteral("Recent"));
+    clear->trigger();
+    EXPECT_EQ(form->recentFiles()->count(), 0);
+    EXPECT_FALSE(registry.value(Hive::CurrentUser, QLatin1String(kGuiKey) + QStringLiteral("\\Recent"),
+                                QStringLiteral("History0"))
+                     .has_value());
+    emit popup->aboutToShow();
+    EXPECT_EQ(popup->actions().size(), 2);
+    EXPECT_FALSE(popup->actions().last()->isEnabled()) << "nothing left to clear";
+}
+
+// The status bar's context menu switches between one panel and all of them.
+TEST_F(MainFormTest, TheStatusBarMenuSwitchesTheOneLineBar)
+{
+    auto form = makeForm();
+    auto *entry = form->findChild<QAction *>(QStringLiteral("LongHintsMenuItem"));
+    ASSERT_TRUE(entry);
+    EXPECT_FALSE(form->options().OnceCellStatbar);
+    entry->trigger();
+    EXPECT_TRUE(form->options().OnceCellStatbar);
+    EXPECT_FALSE(form->options().StatBar);
+    entry->trigger();
+    EXPECT_FALSE(form->options().OnceCellStatbar);
+    EXPECT_TRUE(form->options().StatBar);
+    form->options().EndDlg = false;
+}
+
+#include "document/FullScreenForm.h"
+#include "document/PictureView.h"
+
+// Full screen: closed by its context menu, by the close-button window (unless switched off)
+// and by Escape; the background colour is its own.
+TEST_F(MainFormTest, TheFullScreenViewHasItsMenuAndCloseButton)
+{
+    for (const bool noButton : {false, true}) {
+        auto form = makeForm();
+        form->options().FSClosedClick = noButton;
+        form->document().setBitmap(QImage(20, 10, QImage::Format_RGB32));
+        settle();
+        form->findChild<QAction *>(QStringLiteral("FullScreenMenuItem"))->trigger();
+        settle();
+        auto *full = qobject_cast<ov::document::TFullScreenForm *>(
+            [] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->objectName() == QLatin1String("TFullScreenForm") && w->isVisible())
+                        return w;
+                return static_cast<QWidget *>(nullptr);
+            }());
+        ASSERT_TRUE(full);
+        EXPECT_EQ(full->closeButtonWindow() != nullptr, !noButton);
+        QPointer<QWidget> guard(full);
+        if (!noButton) {
+            ASSERT_TRUE(full->closeButtonWindow()->isVisible());
+            full->closeButtonWindow()->findChild<QToolButton *>()->click();
+        } else {
+            full->findChild<QAction *>(QStringLiteral("CloseFSMenuItem"))->trigger();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(guard.isNull()) << noButton;
+        form->options().EndDlg = false;
+    }
+}

@@ -9,6 +9,7 @@
 #include "document/ColViewForm.h"
 #include "document/Document.h"
 #include "document/JpgScaleForm.h"
+#include "document/FullScreenForm.h"
 
 #include "app/dialogs/ProgressForm.h"
 
@@ -28,6 +29,8 @@ const std::vector<CatalogWindow> &builtWindows()
              static ov::document::TDocument document;
              return std::make_unique<ov::document::TJpgScaleBMForm>(document, nullptr);
          }},
+        {QStringLiteral("TFullScreenForm"),
+         [] { return std::make_unique<ov::document::TFullScreenForm>(QImage(4, 4, QImage::Format_RGB32), false, true); }},
         {QStringLiteral("TMainForm"),
          [] {
              // A settings store in memory and dialogs that answer themselves.

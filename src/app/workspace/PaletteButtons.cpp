@@ -25,7 +25,7 @@ const ButtonEntry kButtons[] = {
     {0, "ScanMenuItem", PaletteIcon::Scan, "ScanShapePopupMenu"},
     {0, "DeskMenuItem", PaletteIcon::ScanDesktop},
     {0, nullptr, {}},
-    {0, "OpenMenuItem", PaletteIcon::Open},
+    {0, "OpenMenuItem", PaletteIcon::Open, "RecentPopupMenu"},
     {0, "SaveAsMenuItem", PaletteIcon::SaveAs},
     {0, "FastSaveMenuItem", PaletteIcon::FastSave},
     {0, nullptr, {}},
