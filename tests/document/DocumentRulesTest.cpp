@@ -144,3 +144,18 @@ TEST_F(HistoryListTest, AHistoryComboRemembersWhatWasTyped)
     EXPECT_EQ(again.count(), 2);
     EXPECT_EQ(again.itemText(0), QStringLiteral("/home/a/Bilder"));
 }
+
+#include "document/GifColOptForm.h"
+
+#include <QRadioButton>
+
+TEST(GifColOptForm, PreselectsTheChoiceAndGivesBackTheCheckedOne)
+{
+    ov::document::TGifColOptBMForm form(4);
+    EXPECT_EQ(form.choice(), 4);
+    form.findChild<QRadioButton *>(QStringLiteral("GifCol6RadioButton"))->setChecked(true);
+    EXPECT_EQ(form.choice(), 6);
+    form.setChoice(9);
+    EXPECT_EQ(form.choice(), 0) << "a stored value beyond the list takes the first entry";
+    EXPECT_EQ(form.findChildren<QRadioButton *>().size(), 7);
+}

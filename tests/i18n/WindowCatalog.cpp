@@ -10,6 +10,7 @@
 #include "document/Document.h"
 #include "document/JpgScaleForm.h"
 #include "document/FullScreenForm.h"
+#include "document/GifColOptForm.h"
 
 #include "app/dialogs/ProgressForm.h"
 
@@ -31,6 +32,7 @@ const std::vector<CatalogWindow> &builtWindows()
          }},
         {QStringLiteral("TFullScreenForm"),
          [] { return std::make_unique<ov::document::TFullScreenForm>(QImage(4, 4, QImage::Format_RGB32), false, true); }},
+        {QStringLiteral("TGifColOptBMForm"), [] { return std::make_unique<ov::document::TGifColOptBMForm>(0); }},
         {QStringLiteral("TMainForm"),
          [] {
              // A settings store in memory and dialogs that answer themselves.
