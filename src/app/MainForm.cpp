@@ -7,6 +7,7 @@
 #include "app/commands/CommandSet.h"
 #include "app/commands/IdleCommands.h"
 #include "app/dialogs/DialogService.h"
+#include "app/dialogs/HelpTopics.h"
 #include "app/workspace/DockPanels.h"
 #include "app/workspace/PaletteButtons.h"
 #include "app/workspace/ProgramImages.h"
@@ -328,7 +329,6 @@ void TMainForm::createWindow()
     placeCommands();
     applyStatusBarSettings();
 
-    m_helpFile = ov::platform::programFile(QStringLiteral("ovh.chm"));
     ApplyBackgroundColor();
     m_program->setHelpAvailable(helpAvailable());
 
@@ -462,7 +462,7 @@ void TMainForm::SetToolWindowsVisible(bool show)
 
 bool TMainForm::helpAvailable() const
 {
-    return QFileInfo::exists(m_helpFile);
+    return HelpAvailable();
 }
 
 void TMainForm::applyMainLanguage()

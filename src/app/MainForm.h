@@ -207,7 +207,6 @@ private:
     bool m_inTray = false;
     bool m_handlingState = false;
     int m_fastSaveCounter = 0;
-    QString m_helpFile;
     PicEditSettings m_picEdit;
     ov::document::TDocument *m_document = nullptr;
     ov::document::THistoryList *m_recentFiles = nullptr;

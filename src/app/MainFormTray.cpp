@@ -165,7 +165,10 @@ void TMainForm::changeEvent(QEvent *event)
     if ((now & Qt::WindowMinimized) && !(change->oldState() & Qt::WindowMinimized) && !m_inTray) {
         QMetaObject::invokeMethod(this, &TMainForm::minimiseCommand, Qt::QueuedConnection);
     } else if ((now & Qt::WindowMaximized) && !(change->oldState() & Qt::WindowMaximized) && m_options.MagneticFE) {
-        QMetaObject::invokeMethod(this, &TMainForm::maximiseCommand, Qt::QueuedConnection);
+        // The window manager maximised: already where the magnetic maximise puts the window
+        // while no explorer floats beside it; the next maximise command restores.
+        if (m_maximiseToggle % 2 == 1)
+            ++m_maximiseToggle;
     } else if (!(now & Qt::WindowMaximized) && (change->oldState() & Qt::WindowMaximized) && m_maximiseToggle % 2 == 0) {
         ++m_maximiseToggle; // restored by the window manager: the next maximise maximises again
     }

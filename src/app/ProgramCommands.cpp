@@ -2,6 +2,7 @@
 
 #include "app/commands/CommandSet.h"
 #include "app/dialogs/DialogService.h"
+#include "app/dialogs/HelpTopics.h"
 #include "app/options/Options.h"
 #include "platform/DesktopOpen.h"
 #include "platform/DesktopWindows.h"
@@ -79,7 +80,8 @@ void ProgramCommands::buildCommands()
         connect(a, &QAction::triggered, this, [this, i] { m_s.setLanguage(i); });
     }
 
-    c.add("HandbuchMenuItem", QStringLiteral("Hand&buch"), CommandGroup::Always, QKeySequence(Qt::Key_F1));
+    connect(c.add("HandbuchMenuItem", QStringLiteral("Hand&buch"), CommandGroup::Always, QKeySequence(Qt::Key_F1)),
+            &QAction::triggered, this, [] { ShowHelpTopic(QStringLiteral("index.htm")); });
     connect(c.add("ReadmeMenuItem", QStringLiteral("R&eadme")), &QAction::triggered, this,
             &ProgramCommands::showReadme);
 
@@ -135,7 +137,11 @@ void ProgramCommands::buildSystemMenu()
 
 void ProgramCommands::setHelpAvailable(bool available)
 {
-    m_commands->find(QStringLiteral("HandbuchMenuItem"))->setEnabled(available);
+    QAction *manual = m_commands->find(QStringLiteral("HandbuchMenuItem"));
+    manual->setEnabled(available);
+    // Without its pages the entry says why it cannot be chosen.
+    if (!available)
+        CommandSet::setHint(manual, m_s.text(QStringLiteral("showmsg_no_help_installed")));
 }
 
 void ProgramCommands::runScript()

@@ -1,5 +1,9 @@
 #include "app/dialogs/BaseModalForm.h"
 
+#include "app/dialogs/HelpTopics.h"
+
+#include <QKeyEvent>
+
 #include "app/dialogs/ActiveDialog.h"
 
 #include <QApplication>
@@ -34,6 +38,15 @@ void TBaseModalForm::hideEvent(QHideEvent *event)
     // Not a stack: closing any dialog empties the name.
     SetActiveDialogName(QString());
     QDialog::hideEvent(event);
+}
+
+void TBaseModalForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        ShowHelpTopic(m_helpTopic);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 } // namespace ov::app

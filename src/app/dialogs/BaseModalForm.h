@@ -32,16 +32,21 @@ public:
     // ApplyLanguage with the main window's script and language index.
     void TranslateNow() { m_language.ApplyCurrentLanguage(); }
 
+    // The manual's page of this dialog, opened by F1 (the main page when none is set).
+    void SetHelpTopic(const QString &topic) { m_helpTopic = topic; }
+
     // Shows the dialog modally; QDialog::Accepted or QDialog::Rejected.
     int ShowModal() { return exec(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString m_className;
     QString m_activeName;
+    QString m_helpTopic = QStringLiteral("index.htm");
     i18n::WindowTranslator m_language;
 };
 

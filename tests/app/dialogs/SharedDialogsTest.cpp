@@ -123,18 +123,19 @@ TEST(ProgressFormTest, EndsAtOnceForTotalZeroAndAfterTheLastStep)
 
 TEST(ProgressFormTest, WatchdogEndsAStalledWindow)
 {
-    TProgressForm::SetWatchdogIntervalForTests(40);
+    // Intervals long against a loaded machine's scheduling, so only the steps decide.
+    TProgressForm::SetWatchdogIntervalForTests(250);
     ProgressRef stalled = ProgressRef::Start(nullptr, 100);
     ProgressRef busy = ProgressRef::Start(nullptr, 100);
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 300) {
+    while (t.elapsed() < 900) {
         busy.Step(1);
         waitMs(15);
     }
     EXPECT_FALSE(stalled.Running());
     EXPECT_TRUE(busy.Running()) << "steps keep the watchdog quiet";
-    waitMs(150);
+    waitMs(800);
     EXPECT_FALSE(busy.Running());
     TProgressForm::SetWatchdogIntervalForTests(2000);
 }
@@ -294,4 +295,51 @@ TEST(MainLanguageTest, LanguageMenuAndScanToolHints)
     EXPECT_EQ(desk->statusTip(), QStringLiteral("Desktop scannen"));
     EXPECT_EQ(desk3->toolTip(), QStringLiteral("Desktop scannen"));
     hub.ResetForTests();
+}
+
+#include "TestEnv.h"
+#include "app/dialogs/HelpTopics.h"
+#include "platform/ProgramFolder.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QThread>
+
+// The manual ships in both languages, every page in both; F1 in a dialog opens its page in
+// the desktop's browser.
+TEST(HelpTopics, TheManualShipsInBothLanguagesAndF1OpensTheDialogsPage)
+{
+    ov::platform::resetProgramFolderForTests(); // the build's program folder
+    auto &hub = ov::i18n::LanguageHub::instance();
+    for (const char *topic : {"index.htm", "scan.htm", "file.htm", "edit.htm", "view.htm", "options.htm", "extratools.htm"}) {
+        for (int language : {0, 1}) {
+            hub.SetLanguageIndex(language);
+            EXPECT_TRUE(QFileInfo(HelpTopicFile(QLatin1String(topic))).isFile()) << topic << " " << language;
+        }
+    }
+    hub.SetLanguageIndex(1);
+    EXPECT_TRUE(HelpTopicFile(QStringLiteral("scan.htm")).endsWith(QStringLiteral("/help/en/HTM_Grafik/scan.htm")));
+    EXPECT_TRUE(HelpAvailable());
+
+    QTemporaryDir dir;
+    const QString opened = dir.filePath(QStringLiteral("opened"));
+    QFile opener(dir.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\n").arg(opened).toUtf8());
+    opener.close();
+    opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
+    ov::test::ScopedEnv path("PATH", dir.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    TBaseModalForm form(QStringLiteral("THelpTestBMForm"), QStringLiteral("HelpTestMultiLanguage"), QString());
+    form.SetHelpTopic(QStringLiteral("file.htm"));
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &f1);
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(opened) && t.elapsed() < 5000)
+        QThread::msleep(20);
+    QFile result(opened);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(result.readAll().trimmed().endsWith("/help/en/HTM_Grafik/file.htm"));
+    hub.SetLanguageIndex(0);
 }

@@ -1,0 +1,36 @@
+#include "app/dialogs/HelpTopics.h"
+
+#include "i18n/LanguageHub.h"
+#include "platform/DesktopOpen.h"
+#include "platform/ProgramFolder.h"
+
+#include <QFileInfo>
+
+namespace ov::app {
+
+namespace {
+const char kMainTopic[] = "index.htm";
+}
+
+QString HelpTopicFile(const QString &topic)
+{
+    // German pages for German, English ones for every other language.
+    const bool german = ov::i18n::LanguageHub::instance().LanguageIndex() == 0;
+    return ov::platform::programFile(QStringLiteral("help/%1/HTM_Grafik/%2")
+                                         .arg(german ? QStringLiteral("de") : QStringLiteral("en"), topic));
+}
+
+bool HelpAvailable()
+{
+    return QFileInfo(HelpTopicFile(QLatin1String(kMainTopic))).isFile();
+}
+
+bool ShowHelpTopic(const QString &topic)
+{
+    QString file = HelpTopicFile(topic);
+    if (!QFileInfo(file).isFile())
+        file = HelpTopicFile(QLatin1String(kMainTopic));
+    return QFileInfo(file).isFile() && ov::platform::openWithDesktop(file);
+}
+
+} // namespace ov::app
