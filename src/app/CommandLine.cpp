@@ -13,6 +13,8 @@ ProgramRequest ParseProgramArguments(const QStringList &arguments, const QString
             return {ProgramRequest::Kind::Convert, {}, {}};
         if (first == QLatin1String("--capture"))
             return {ProgramRequest::Kind::Capture, {}, {}};
+        if (first == QLatin1String("--edit"))
+            return {ProgramRequest::Kind::Edit, {}, {}};
     }
     bool optionsEnded = false;
     for (const QString &a : arguments) {
@@ -39,12 +41,14 @@ QString ProgramHelpText()
         "usage: orvisto32 [FILE]\n"
         "       orvisto32 --capture desktop|active|rect:X,Y,W,H [--delay MS] [--cursor] [--overwrite] --out FILE\n"
         "       orvisto32 --convert --to EXT [--out DIR] [--overwrite] FILE...\n"
+        "       orvisto32 --edit OP[,OP...] --out FILE [--overwrite] FILE\n"
         "       orvisto32 --version | --help\n"
         "\n"
         "Without a switch the program opens its window, with FILE as the first picture; while it\n"
         "runs already, FILE goes to the running program.\n"
         "  --capture   capture the screen into FILE without a window (needs an X display)\n"
         "  --convert   convert pictures between formats without a display\n"
+        "  --edit      mirror, rotate, grey, scale, smooth ... a picture without a display\n"
         "  --version   print the version and exit\n"
         "  --help      show this help and exit (the commands have their own: --convert --help)\n"
         "  --          the next argument is a file name, even when it starts with '-'\n"

@@ -1,5 +1,7 @@
 #include "app/MainForm.h"
 
+#include "document/PixelCommands.h"
+
 #include "app/MainLanguage.h"
 #include "app/MenuLayout.h"
 #include "app/ProgramCommands.h"
@@ -199,6 +201,18 @@ void TMainForm::createCommands()
     edit.setStatusText = statusText;
     m_edit = new EditCommands(edit, this);
 
+    PixelCommands::Services pixels;
+    pixels.document = m_document;
+    pixels.view = m_scrollBox;
+    pixels.dialogs = m_services.dialogs;
+    pixels.texts = &m_lang;
+    pixels.parent = this;
+    pixels.antialiasing = &m_picEdit.antialiasing;
+    pixels.scaling = &m_picEdit.scaling;
+    pixels.screenSize = [this] { return screen() ? screen()->size() : QSize(1920, 1080); };
+    pixels.afterResize = [this] { applyViewModes(); };
+    m_pixels = new PixelCommands(pixels, this);
+
     ViewCommands::Services view;
     view.options = &m_options;
     view.document = m_document;
@@ -275,7 +289,8 @@ void TMainForm::createCommands()
     p.setLanguage = [this](int index) { setLanguage(index); };
     m_program = new ProgramCommands(p, this);
 
-    m_commandSets = {&m_capture->commands(), &m_files->commands(), &m_edit->commands(), &m_view->commands(),
+    m_commandSets = {&m_capture->commands(), &m_files->commands(), &m_edit->commands(), &m_pixels->commands(),
+                     &m_view->commands(),
                      &m_hotkeyCommands->commands(), &m_program->commands()};
 }
 
@@ -365,7 +380,7 @@ void TMainForm::createIdleCommands()
     m_idle = new TIdleCommands(TIdleCommands::groupsOf(m_commandSets), [this] {
         IdleSnapshot s;
         s.hasPicture = m_document->hasPicture();
-        s.plainBitmap = m_document->isBitmap();
+        s.plainBitmap = m_document->isEditable();
         s.formatPanel = m_statusBar->panelText(6);
         return s;
     }, this);

@@ -28,6 +28,7 @@ class ITextSource;
 }
 namespace ov::document {
 class EditCommands;
+class PixelCommands;
 class FileCommands;
 class PictureView;
 class TDocument;
@@ -214,6 +215,7 @@ private:
     // The subsystems' commands, in the order their sets are searched.
     std::unique_ptr<ov::document::FileCommands> m_files;
     ov::document::EditCommands *m_edit = nullptr;
+    ov::document::PixelCommands *m_pixels = nullptr;
     ov::document::ViewCommands *m_view = nullptr;
     ov::capture::CaptureCommands *m_capture = nullptr;
     ov::capture::HotkeyCommands *m_hotkeyCommands = nullptr;

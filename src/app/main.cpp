@@ -2,6 +2,7 @@
 #include "app/OrvistoApplication.h"
 #include "app/ProgramStart.h"
 #include "capture/CaptureCommand.h"
+#include "document/EditCommandLine.h"
 
 #include "formats/ConvertCommand.h"
 #include "platform/DesktopSession.h"
@@ -23,6 +24,8 @@ int main(int argc, char **argv)
         return ov::formats::RunConvertCommand(argc, argv);
     case Kind::Capture:
         return ov::capture::RunCaptureCommand(argc, argv);
+    case Kind::Edit:
+        return ov::document::RunEditCommand(argc, argv);
     case Kind::Version:
         std::printf("orvisto32 %s\n", OV_VERSION);
         return 0;

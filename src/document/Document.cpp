@@ -24,6 +24,7 @@ QImage TDocument::image() const
 void TDocument::setGraphic(std::unique_ptr<ov::formats::Graphic> graphic)
 {
     m_graphic = std::move(graphic);
+    ++m_revision;
     emit pictureChanged();
 }
 
@@ -35,6 +36,7 @@ void TDocument::setBitmap(const QImage &image)
 void TDocument::clear()
 {
     m_graphic.reset();
+    ++m_revision;
     emit pictureChanged();
 }
 
@@ -76,6 +78,7 @@ bool TDocument::Undo()
         return false;
     m_graphic = std::make_unique<ov::formats::Bitmap>(*m_undo);
     setUndoAvailable(false);
+    ++m_revision;
     emit pictureChanged();
     return true;
 }

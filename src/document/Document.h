@@ -31,6 +31,9 @@ public:
     void setGraphic(std::unique_ptr<ov::formats::Graphic> graphic);
     void setBitmap(const QImage &image); // a plain bitmap from pixels (captures, paste)
     void clear();
+    // Counts every new picture and every change of its pixels; a copy taken at one count
+    // belongs to the picture only while the count is the same.
+    quint64 revision() const { return m_revision; }
 
     QString DocFileName;
     bool DocHasFile = false;
@@ -56,6 +59,7 @@ private:
     std::unique_ptr<ov::formats::Graphic> m_graphic;
     std::unique_ptr<ov::formats::Bitmap> m_undo;
     bool m_undoAvailable = false;
+    quint64 m_revision = 0;
     QString m_label = QStringLiteral("- - -");
 };
 

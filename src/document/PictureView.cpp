@@ -142,6 +142,8 @@ QSize PictureView::pictureLogicalSize() const
 
 void PictureView::setPicture(const QImage &picture)
 {
+    if (picture.size() != m_picture.size())
+        m_tempSize = QSize();
     m_picture = picture;
     m_masked = QImage();
     if (m_mode != Mode::Focus)
@@ -156,6 +158,7 @@ void PictureView::setMode(Mode mode)
     if (m_mode == mode)
         return;
     m_mode = mode;
+    m_tempSize = QSize();
     m_control = QRect(QPoint(0, 0), pictureLogicalSize());
     m_focusStretch = false;
     resetScroll();
@@ -180,9 +183,15 @@ void PictureView::setControlRect(const QRect &rect)
     layoutControl();
 }
 
+void PictureView::setTemporarySize(const QSize &size)
+{
+    m_tempSize = size.isValid() && !size.isEmpty() ? size : QSize();
+    layoutControl();
+}
+
 void PictureView::layoutControl()
 {
-    const QSize pic = pictureLogicalSize();
+    const QSize pic = m_tempSize.isValid() && !m_picture.isNull() ? m_tempSize : pictureLogicalSize();
     switch (m_mode) {
     case Mode::Normal:
         m_control = QRect(QPoint(0, 0), pic);
@@ -279,7 +288,7 @@ void PictureView::paintEvent(QPaintEvent *event)
     const QRect visible = target.intersected(exposed);
     if (visible.isEmpty())
         return;
-    const bool scaled = m_mode == Mode::Stretched || (m_mode == Mode::Focus && m_focusStretch);
+    const bool scaled = m_mode == Mode::Stretched || (m_mode == Mode::Focus && m_focusStretch) || m_tempSize.isValid();
     if (scaled) {
         // Only the exposed part, mapped back into the picture.
         const qreal sx = image.width() / qreal(target.width());
@@ -322,7 +331,7 @@ QPoint PictureView::pictureAt(const QPoint &viewportPos) const
     if (m_picture.isNull() || !target.contains(viewportPos))
         return QPoint(-1, -1);
     const QPoint in = viewportPos - target.topLeft();
-    const bool scaled = m_mode == Mode::Stretched || (m_mode == Mode::Focus && m_focusStretch);
+    const bool scaled = m_mode == Mode::Stretched || (m_mode == Mode::Focus && m_focusStretch) || m_tempSize.isValid();
     if (scaled)
         return QPoint(in.x() * m_picture.width() / qMax(1, target.width()),
                       in.y() * m_picture.height() / qMax(1, target.height()));

@@ -41,6 +41,11 @@ public:
     void setControlRect(const QRect &rect); // focus mode: moved and sized by the user
     QSize pictureLogicalSize() const;
 
+    // Temporary scaling: the control shows the picture stretched to this size until the
+    // picture's own size or the view mode changes; an invalid size ends it.
+    void setTemporarySize(const QSize &size);
+    QSize temporarySize() const { return m_tempSize; }
+
     void scrollBy(int dx, int dy);
     QPoint scrollPosition() const;
     void resetScroll();
@@ -71,6 +76,7 @@ private:
     bool m_transparent = false;
     bool m_focusStretch = false;
     QRect m_control;
+    QSize m_tempSize;
     QPointer<FocusFrame> m_frame;
 };
 

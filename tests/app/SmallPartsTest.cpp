@@ -137,6 +137,8 @@ TEST(CommandLine, SwitchesAreDecidedAndFileNamesResolvedInTheStartingFolder)
         {{QStringLiteral("--version")}, Kind::Version, {}},
         {{QStringLiteral("--convert"), QStringLiteral("--to"), QStringLiteral("png")}, Kind::Convert, {}},
         {{QStringLiteral("--capture"), QStringLiteral("desktop")}, Kind::Capture, {}},
+        {{QStringLiteral("--edit"), QStringLiteral("grey"), QStringLiteral("a.bmp")}, Kind::Edit, {}},
+        {{QStringLiteral("a.bmp"), QStringLiteral("--edit")}, Kind::UsageError, {}},
         {{QStringLiteral("--bogus")}, Kind::UsageError, {}},
         {{QStringLiteral("x.png"), QStringLiteral("--capture")}, Kind::UsageError, {}},
         {{QStringLiteral("a.png"), QStringLiteral("b.png")}, Kind::UsageError, {}},
@@ -150,4 +152,5 @@ TEST(CommandLine, SwitchesAreDecidedAndFileNamesResolvedInTheStartingFolder)
     }
     EXPECT_TRUE(ProgramHelpText().contains(QStringLiteral("--capture")));
     EXPECT_TRUE(ProgramHelpText().contains(QStringLiteral("--convert")));
+    EXPECT_TRUE(ProgramHelpText().contains(QStringLiteral("--edit")));
 }

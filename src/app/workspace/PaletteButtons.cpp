@@ -42,6 +42,18 @@ const ButtonEntry kButtons[] = {
     {1, nullptr, {}},
     {1, "FullScreenMenuItem", PaletteIcon::FullScreen},
     {1, "ColViewMenuItem", PaletteIcon::ColourWindow},
+    {1, nullptr, {}},
+    {1, "MirrorHMenuItem", PaletteIcon::Own},
+    {1, "MirrorVMenuItem", PaletteIcon::Own},
+    {1, "RotationMenuItem", PaletteIcon::Own},
+    {1, "InvertMenuItem", PaletteIcon::Own},
+    {1, "GrayStepMenuItem", PaletteIcon::Own},
+    {1, "HellMenuItem", PaletteIcon::Own},
+    {1, "DarkMenuItem", PaletteIcon::Own},
+    {1, "KontrastMenuItem", PaletteIcon::Own},
+    {1, "RGBChanMenuItem", PaletteIcon::Own},
+    {1, "AntiaToolButton", PaletteIcon::Own, "AntiaPopupMenu"},
+    {1, "ScaleToolButton", PaletteIcon::Own, "ScalePopupMenu"},
     {4, "AutoFileMenuItem", PaletteIcon::AutoFile},
     {4, "LoupeMenuItem", PaletteIcon::Loupe},
     {4, "PrintScanMenuItem", PaletteIcon::PrintScan},
@@ -66,7 +78,8 @@ void FillPalettes(TWorkspace &workspace, const std::function<QAction *(const QSt
         QAction *action = lookup(QLatin1String(e.action));
         if (!action)
             continue;
-        action->setIcon(paletteIcon(e.icon));
+        if (e.icon != PaletteIcon::Own)
+            action->setIcon(paletteIcon(e.icon));
         QAction *dropDown = e.dropDown ? lookup(QLatin1String(e.dropDown)) : nullptr;
         palette->addButton(action, dropDown ? dropDown->menu() : nullptr);
     }

@@ -29,7 +29,8 @@ enum class PaletteIcon {
     Manual,
     Readme,
     Info,
-    Exit
+    Exit,
+    Own // the command brings its own icon
 };
 
 // Pixmaps at 16, 20, 24, 32 and 48 px, each with its own greyed, lighter disabled image
