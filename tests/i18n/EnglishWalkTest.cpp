@@ -38,7 +38,8 @@ bool neutral(const QString &text)
         QStringLiteral("Remote-PC"), QStringLiteral("© Velantic"), QStringLiteral("Farbcodes"), QStringLiteral("OK"),
         QStringLiteral("&OK"), QStringLiteral("Windows Bitmap (*.bmp)"), QStringLiteral("X: 0   Y: 0"),
         QStringLiteral("- - -"), QStringLiteral("S&ystem"), QStringLiteral("&Kodak ImageScan..."),
-        QStringLiteral("WinWord"), QStringLiteral("PrintScan"), QStringLiteral("TimeScan"), QStringLiteral("Readme")};
+        QStringLiteral("WinWord"), QStringLiteral("PrintScan"), QStringLiteral("TimeScan"), QStringLiteral("Readme"),
+        QStringLiteral("Persistent...")};
     if (same.contains(text))
         return true;
     // No letters, or a file name, a version, a picture format.
