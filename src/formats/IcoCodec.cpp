@@ -48,7 +48,9 @@ bool decodeIco(const QByteArray &data, QImage *image, QString *error)
             h = (std::int64_t(file.data[offset + 20]) << 24) | (file.data[offset + 21] << 16) | (file.data[offset + 22] << 8) | file.data[offset + 23];
             bits = 32;
         }
-        const std::int64_t area = w * h;
+        // Sides come from the file (a PNG header may claim four billion pixels each): only
+        // sizes a reader can take are ranked by area; others rank last and are refused when read.
+        const std::int64_t area = sizeAllowed(w, h) ? w * h : 0;
         if (area > bestArea || (area == bestArea && bits > bestBits)) {
             best = i;
             bestArea = area;
