@@ -5,6 +5,8 @@
 #include "Limits.h"
 #include "PngCodec.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace ov::formats {
@@ -110,6 +112,14 @@ bool decodeIco(const QByteArray &data, QImage *image, QString *error)
 QByteArray encodeIco(const QImage &source, std::optional<QRgb> transparent)
 {
     QImage argb = source.convertToFormat(QImage::Format_ARGB32);
+    if (argb.width() > 256 || argb.height() > 256) {
+        // A directory entry states sides up to 256 (0 meaning 256): a larger picture is
+        // scaled to fit, keeping its proportions, rather than stored under a false size.
+        const double scale = 256.0 / std::max(argb.width(), argb.height());
+        const int sw = std::clamp(int(std::lround(argb.width() * scale)), 1, 256);
+        const int sh = std::clamp(int(std::lround(argb.height() * scale)), 1, 256);
+        argb = argb.scaled(sw, sh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
+    }
     const int w = argb.width(), h = argb.height();
     if (transparent) {
         const QRgb key = *transparent | 0xff000000u;
@@ -121,8 +131,7 @@ QByteArray encodeIco(const QImage &source, std::optional<QRgb> transparent)
         }
     }
     if (w >= 256 || h >= 256) {
-        // Large images are stored as PNG, as the system's own large icons are: the
-        // directory cannot state sizes above 256, and readers take the PNG's own header.
+        // Images with a side of 256 are stored as PNG, as the system's own large icons are.
         QByteArray png;
         QString ignored;
         if (encodePng(argb, &png, &ignored)) {
@@ -130,8 +139,8 @@ QByteArray encodeIco(const QImage &source, std::optional<QRgb> transparent)
             put16(out, 0);
             put16(out, 1);
             put16(out, 1);
-            out.append(char(0));
-            out.append(char(0));
+            out.append(char(w < 256 ? w : 0));
+            out.append(char(h < 256 ? h : 0));
             out.append(char(0));
             out.append(char(0));
             put16(out, 1);
@@ -182,7 +191,8 @@ QByteArray encodeIco(const QImage &source, std::optional<QRgb> transparent)
             d[4 * x + 1] = uchar(qGreen(s[x]));
             d[4 * x + 2] = uchar(qRed(s[x]));
             d[4 * x + 3] = uchar(qAlpha(s[x]));
-            if (qAlpha(s[x]) == 0)
+            // Readers that ignore alpha take the mask: clear below half opacity.
+            if (qAlpha(s[x]) < 128)
                 m[x >> 3] |= uchar(0x80 >> (x & 7));
         }
     }
