@@ -122,10 +122,12 @@ Bitmap conversionBitmap(const Graphic &source)
     case GraphicKind::Icon:
         return IconToBitmap(static_cast<const IconImage &>(source));
     case GraphicKind::Gif: {
+        // The transparent colour shows white, as on a viewer's white page, whatever colour
+        // its palette entry holds.
         QImage indexed = static_cast<const GifImage &>(source).image();
         QList<QRgb> table = indexed.colorTable();
         for (QRgb &c : table)
-            c |= 0xff000000u;
+            c = qAlpha(c) == 0 ? qRgb(255, 255, 255) : (c | 0xff000000u);
         indexed.setColorTable(table);
         return Bitmap(indexed, PixelFormat::Bit8);
     }
@@ -138,6 +140,39 @@ Bitmap conversionBitmap(const Graphic &source)
     default:
         return Bitmap(flattenToRgb32(source.toImage()), PixelFormat::Bit24);
     }
+}
+
+bool carriesTransparency(const Graphic &source)
+{
+    if (source.kind() != GraphicKind::Png && source.kind() != GraphicKind::Gif && source.kind() != GraphicKind::Icon)
+        return false;
+    const QImage image = source.toImage();
+    if (!image.hasAlphaChannel())
+        return false;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb *p = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(p[x]) != 255)
+                return true;
+    }
+    return false;
+}
+
+bool isGreyPicture(const Graphic &source)
+{
+    if (source.kind() == GraphicKind::Png)
+        return static_cast<const PngImage &>(source).isGrey();
+    if (source.kind() == GraphicKind::Jpeg)
+        return static_cast<const JpegImage &>(source).isGrey();
+    return false;
+}
+
+std::unique_ptr<Graphic> transientBitmap(const Graphic &source)
+{
+    if (carriesTransparency(source) || isGreyPicture(source))
+        return source.clone();
+    return std::make_unique<Bitmap>(conversionBitmap(source));
 }
 
 bool encodeConversion(const Graphic &source, const QString &destExt, QByteArray *out, QString *error)
@@ -166,7 +201,12 @@ bool encodeConversion(const Graphic &source, const QString &destExt, QByteArray 
             const auto &b = static_cast<const Bitmap &>(source);
             return encodePng(b.image(), out, error, isPaletteFormat(b.pixelFormat()) ? bitsPerPixel(b.pixelFormat()) : 0);
         }
-        return encodePng(source.toImage(), out, error);
+        // Transparency and grey levels as the source file had them.
+        if (source.kind() == GraphicKind::Png)
+            return encodePngExact(static_cast<const PngImage &>(source).image(), isGreyPicture(source), out, error);
+        if (source.kind() == GraphicKind::Gif)
+            return encodePngExact(static_cast<const GifImage &>(source).image(), false, out, error);
+        return encodePngExact(source.toImage(), isGreyPicture(source), out, error);
     }
     if (ext == QLatin1String(".wmf") || ext == QLatin1String(".emf")) {
         const bool enhanced = ext == QLatin1String(".emf");
@@ -190,8 +230,8 @@ bool encodeConversion(const Graphic &source, const QString &destExt, QByteArray 
         return true;
     }
     if (ext == QLatin1String(".ico")) {
-        const IconImage icon = BitmapToIcon(conversionBitmap(source));
-        *out = encodeIco(icon.image());
+        // A source with transparency keeps it as the icon's alpha; others get an opaque mask.
+        *out = encodeIco(carriesTransparency(source) ? source.toImage() : BitmapToIcon(conversionBitmap(source)).image());
         return true;
     }
     return fail(error, QStringLiteral("cannot write the type \"%1\"").arg(destExt));
@@ -219,7 +259,7 @@ ConvertResult runConversion(const QString &sourceFile, const QString &sourceExt,
     QByteArray encoded;
     bool ok;
     if (throughBitmap)
-        ok = encodeConversion(conversionBitmap(*graphic), destExt, &encoded, &why);
+        ok = encodeConversion(*transientBitmap(*graphic), destExt, &encoded, &why);
     else
         ok = encodeConversion(*graphic, destExt, &encoded, &why);
     if (!ok) {

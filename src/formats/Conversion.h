@@ -56,8 +56,18 @@ ConvertResult ConvertFile(const QString &sourceFile, const QString &destFolder, 
 ConvertResult convertAnyPair(const QString &sourceFile, const QString &sourceExt, const QString &destExt,
                              const QString &destination, bool overwrite);
 
-// The source's picture as the routine towards ".bmp" makes it.
+// The source's picture as the routine towards ".bmp" makes it: opaque, transparent parts
+// composed onto white.
 Bitmap conversionBitmap(const Graphic &source);
+// The picture a route through a bitmap hands on in memory: the bitmap above, except that a
+// source with real transparency or grey levels is handed on as read, so the destination can
+// keep them.
+std::unique_ptr<Graphic> transientBitmap(const Graphic &source);
+// A picture read from a file with pixels that are not fully opaque (PNG alpha or tRNS, a GIF's
+// transparent colour, an icon's alpha or mask). Bitmaps and screen captures never are.
+bool carriesTransparency(const Graphic &source);
+// A PNG or JPEG file that stores grey levels.
+bool isGreyPicture(const Graphic &source);
 // Encodes towards a destination type with the encoder defaults of the conversion.
 bool encodeConversion(const Graphic &source, const QString &destExt, QByteArray *out, QString *error);
 

@@ -1,6 +1,7 @@
 #include "FormatTable.h"
 
 #include "BmpCodec.h"
+#include "Conversion.h"
 #include "IcoCodec.h"
 #include "JpegCodec.h"
 #include "Limits.h"
@@ -98,9 +99,10 @@ std::unique_ptr<Graphic> decodeGraphic(const QByteArray &data, const QString &ex
     }
     if (ext == QLatin1String(".png")) {
         QImage image;
-        if (!decodePng(data, &image, error))
+        bool grey = false;
+        if (!decodePng(data, &image, error, &grey))
             return nullptr;
-        return std::make_unique<PngImage>(image);
+        return std::make_unique<PngImage>(image, grey);
     }
     if (ext == QLatin1String(".wmf") || ext == QLatin1String(".emf")) {
         auto meta = std::make_unique<Metafile>();
@@ -210,9 +212,12 @@ bool encodeForFormat(const Graphic &graphic, int formatIndex, const SaveOptions 
             const auto &b = static_cast<const Bitmap &>(graphic);
             return encodePng(b.image(), out, error, isPaletteFormat(b.pixelFormat()) ? bitsPerPixel(b.pixelFormat()) : 0);
         }
+        // Pictures read from files keep their transparency and grey levels.
         if (graphic.kind() == GraphicKind::Png)
-            return encodePng(static_cast<const PngImage &>(graphic).image(), out, error);
-        return encodePng(graphic.toImage(), out, error);
+            return encodePngExact(static_cast<const PngImage &>(graphic).image(), isGreyPicture(graphic), out, error);
+        if (graphic.kind() == GraphicKind::Gif)
+            return encodePngExact(static_cast<const GifImage &>(graphic).image(), false, out, error);
+        return encodePngExact(graphic.toImage(), isGreyPicture(graphic), out, error);
     case FmtWmf:
     case FmtEmf: {
         const bool enhanced = formatIndex == FmtEmf;

@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -257,6 +258,80 @@ QImage adaptiveIndexed(const QImage &source, Dithering dithering)
     return out;
 }
 
+// Pixels below half opacity of a picture with an alpha channel; empty when there are none.
+std::vector<bool> clearPixels(const QImage &source)
+{
+    if (!source.hasAlphaChannel())
+        return {};
+    const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
+    std::vector<bool> clear(std::size_t(argb.width()) * std::size_t(argb.height()));
+    bool any = false;
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb *s = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(s[x]) < 128)
+                clear[std::size_t(y) * std::size_t(argb.width()) + std::size_t(x)] = any = true;
+    }
+    return any ? clear : std::vector<bool>{};
+}
+
+// The colours of a picture with their opacity dropped: what the opaque pixels show.
+QImage withoutAlpha(const QImage &source)
+{
+    QImage rgb = source.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        QRgb *p = reinterpret_cast<QRgb *>(rgb.scanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            p[x] |= 0xff000000u;
+    }
+    return rgb.convertToFormat(QImage::Format_RGB32);
+}
+
+// Gives the pixels marked clear one transparent palette entry: a new one when the palette has
+// room, else the entry the fewest opaque pixels use, whose pixels move to their nearest other
+// entry.
+void addTransparentIndex(QImage &indexed, const std::vector<bool> &clear)
+{
+    QList<QRgb> table = indexed.colorTable();
+    const int w = indexed.width(), h = indexed.height();
+    int entry = int(table.size());
+    if (entry < 256) {
+        table << qRgba(255, 255, 255, 0);
+    } else {
+        std::vector<std::int64_t> uses(256, 0);
+        for (int y = 0; y < h; ++y) {
+            const uchar *d = indexed.constScanLine(y);
+            for (int x = 0; x < w; ++x)
+                if (!clear[std::size_t(y) * std::size_t(w) + std::size_t(x)])
+                    ++uses[d[x]];
+        }
+        entry = int(std::min_element(uses.begin(), uses.end()) - uses.begin());
+        int nearest = entry == 0 ? 1 : 0;
+        auto distance = [&](int i) {
+            const int dr = qRed(table[i]) - qRed(table[entry]), dg = qGreen(table[i]) - qGreen(table[entry]),
+                      db = qBlue(table[i]) - qBlue(table[entry]);
+            return dr * dr + dg * dg + db * db;
+        };
+        for (int i = 0; i < 256; ++i)
+            if (i != entry && distance(i) < distance(nearest))
+                nearest = i;
+        for (int y = 0; uses[std::size_t(entry)] > 0 && y < h; ++y) {
+            uchar *d = indexed.scanLine(y);
+            for (int x = 0; x < w; ++x)
+                if (d[x] == entry)
+                    d[x] = uchar(nearest);
+        }
+        table[entry] = qRgba(255, 255, 255, 0);
+    }
+    indexed.setColorTable(table);
+    for (int y = 0; y < h; ++y) {
+        uchar *d = indexed.scanLine(y);
+        for (int x = 0; x < w; ++x)
+            if (clear[std::size_t(y) * std::size_t(w) + std::size_t(x)])
+                d[x] = uchar(entry);
+    }
+}
+
 } // namespace
 
 bool encodeGif(const QImage &source, const GifEncodeOptions &options, QByteArray *outData, QString *error)
@@ -271,7 +346,13 @@ bool encodeGif(const QImage &source, const GifEncodeOptions &options, QByteArray
         if (indexed.isNull())
             indexed = adaptiveIndexed(source, options.dithering);
     } else {
-        indexed = quantizeToPalette(source, gifPalette(options.colours), options.dithering);
+        // A fixed palette holds no transparency: the pixels below half opacity get an entry of
+        // their own, the others show their colour.
+        const std::vector<bool> clear = clearPixels(source);
+        indexed = quantizeToPalette(clear.empty() && !source.hasAlphaChannel() ? source : withoutAlpha(source),
+                                    gifPalette(options.colours), options.dithering);
+        if (!indexed.isNull() && !clear.empty())
+            addTransparentIndex(indexed, clear);
     }
     if (indexed.isNull())
         return fail(error, QStringLiteral("not enough memory for the picture"));

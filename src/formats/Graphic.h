@@ -135,21 +135,24 @@ private:
     QImage m_image;
 };
 
-// A PNG picture; alpha is kept as the file has it.
+// A PNG picture; alpha is kept as the file has it. A grey file is held as full colour and
+// remembered as grey, so it can be written as grey again.
 class PngImage : public Graphic
 {
 public:
     PngImage() = default;
-    explicit PngImage(const QImage &image) : m_image(image) {}
+    explicit PngImage(const QImage &image, bool grey = false) : m_image(image), m_grey(grey) {}
     GraphicKind kind() const override { return GraphicKind::Png; }
     int width() const override { return m_image.width(); }
     int height() const override { return m_image.height(); }
     QImage toImage() const override { return m_image; }
     std::unique_ptr<Graphic> clone() const override { return std::make_unique<PngImage>(*this); }
     const QImage &image() const { return m_image; }
+    bool isGrey() const { return m_grey; }
 
 private:
     QImage m_image;
+    bool m_grey = false;
 };
 
 // A Windows metafile (WMF) or enhanced metafile (EMF), kept as its file bytes and played

@@ -5,6 +5,8 @@
 #include "Limits.h"
 #include "PngCodec.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace ov::formats {
@@ -48,7 +50,9 @@ bool decodeIco(const QByteArray &data, QImage *image, QString *error)
             h = (std::int64_t(file.data[offset + 20]) << 24) | (file.data[offset + 21] << 16) | (file.data[offset + 22] << 8) | file.data[offset + 23];
             bits = 32;
         }
-        const std::int64_t area = w * h;
+        // Sides come from the file (a PNG header may claim four billion pixels each): only
+        // sizes a reader can take are ranked by area; others rank last and are refused when read.
+        const std::int64_t area = sizeAllowed(w, h) ? w * h : 0;
         if (area > bestArea || (area == bestArea && bits > bestBits)) {
             best = i;
             bestArea = area;
@@ -108,6 +112,14 @@ bool decodeIco(const QByteArray &data, QImage *image, QString *error)
 QByteArray encodeIco(const QImage &source, std::optional<QRgb> transparent)
 {
     QImage argb = source.convertToFormat(QImage::Format_ARGB32);
+    if (argb.width() > 256 || argb.height() > 256) {
+        // A directory entry states sides up to 256 (0 meaning 256): a larger picture is
+        // scaled to fit, keeping its proportions, rather than stored under a false size.
+        const double scale = 256.0 / std::max(argb.width(), argb.height());
+        const int sw = std::clamp(int(std::lround(argb.width() * scale)), 1, 256);
+        const int sh = std::clamp(int(std::lround(argb.height() * scale)), 1, 256);
+        argb = argb.scaled(sw, sh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
+    }
     const int w = argb.width(), h = argb.height();
     if (transparent) {
         const QRgb key = *transparent | 0xff000000u;
@@ -119,8 +131,7 @@ QByteArray encodeIco(const QImage &source, std::optional<QRgb> transparent)
         }
     }
     if (w >= 256 || h >= 256) {
-        // Large images are stored as PNG, as the system's own large icons are: the
-        // directory cannot state sizes above 256, and readers take the PNG's own header.
+        // Images with a side of 256 are stored as PNG, as the system's own large icons are.
         QByteArray png;
         QString ignored;
         if (encodePng(argb, &png, &ignored)) {
@@ -128,8 +139,8 @@ QByteArray encodeIco(const QImage &source, std::optional<QRgb> transparent)
             put16(out, 0);
             put16(out, 1);
             put16(out, 1);
-            out.append(char(0));
-            out.append(char(0));
+            out.append(char(w < 256 ? w : 0));
+            out.append(char(h < 256 ? h : 0));
             out.append(char(0));
             out.append(char(0));
             put16(out, 1);
@@ -180,7 +191,8 @@ QByteArray encodeIco(const QImage &source, std::optional<QRgb> transparent)
             d[4 * x + 1] = uchar(qGreen(s[x]));
             d[4 * x + 2] = uchar(qRed(s[x]));
             d[4 * x + 3] = uchar(qAlpha(s[x]));
-            if (qAlpha(s[x]) == 0)
+            // Readers that ignore alpha take the mask: clear below half opacity.
+            if (qAlpha(s[x]) < 128)
                 m[x >> 3] |= uchar(0x80 >> (x & 7));
         }
     }

@@ -13,8 +13,11 @@ namespace ov::formats {
 bool decodeIco(const QByteArray &data, QImage *image, QString *error);
 
 // Writes an icon file with one image at the picture's full size: 32-bit colour bits with
-// alpha and an AND mask, or a PNG image when a side is 256 pixels or more. Without a transparent colour every pixel is opaque; with one,
-// pixels of that colour become transparent. Pictures with their own alpha keep it.
+// alpha and an AND mask (set below half opacity), or a PNG image when a side is 256 pixels.
+// Pictures larger than 256 pixels are scaled to fit 256 x 256 with their proportions, as an
+// icon directory cannot state a larger size. Without a transparent colour every pixel is
+// opaque; with one, pixels of that colour become transparent. Pictures with their own alpha
+// keep it.
 QByteArray encodeIco(const QImage &image, std::optional<QRgb> transparent = std::nullopt);
 
 } // namespace ov::formats

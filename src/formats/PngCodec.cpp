@@ -2,6 +2,9 @@
 
 #include "Limits.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <png.h>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -9,7 +12,9 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace ov::formats {
@@ -56,7 +61,7 @@ void onPngWarning(png_structp, png_const_charp) {}
 
 } // namespace
 
-bool decodePng(const QByteArray &data, QImage *image, QString *error)
+bool decodePng(const QByteArray &data, QImage *image, QString *error, bool *grey)
 {
     QImage out;
     std::vector<png_bytep> rows;
@@ -128,8 +133,9 @@ bool decodePng(const QByteArray &data, QImage *image, QString *error)
         if (bitDepth < 8)
             png_set_packing(png);
     } else {
+        // Rounded, as every viewer reduces 16-bit samples (libpng's strip would truncate).
         if (bitDepth == 16)
-            png_set_strip_16(png);
+            png_set_scale_16(png);
         png_set_expand(png);
         if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
             png_set_gray_to_rgb(png);
@@ -164,6 +170,8 @@ bool decodePng(const QByteArray &data, QImage *image, QString *error)
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     *image = out;
+    if (grey)
+        *grey = colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA;
     return true;
 }
 
@@ -213,11 +221,30 @@ void shuffleRow(const uchar *s, uchar *out, int w, int inBytes, int outBytes)
 
 // The rows of a picture in the file's layout: RGB or RGBA samples, or palette indices packed
 // to the file's bit depth (high bits first).
-PngRowSource rowSource(const QImage &image, int depth)
+PngRowSource rowSource(const QImage &image, int depth, bool grey)
 {
     PngRowSource source;
     const int w = image.width();
     source.height = image.height();
+    if (grey) {
+        // RGB32 or ARGB32 whose red, green and blue agree: one grey sample, then alpha.
+        const bool alpha = image.format() == QImage::Format_ARGB32;
+        source.pixelBytes = alpha ? 2 : 1;
+        source.rowBytes = std::size_t(w) * std::size_t(source.pixelBytes);
+        source.row = [&image, w, alpha](int y, uchar *out) {
+            const QRgb *s = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            if (alpha) {
+                for (int x = 0; x < w; ++x) {
+                    out[2 * x] = uchar(qGreen(s[x]));
+                    out[2 * x + 1] = uchar(qAlpha(s[x]));
+                }
+            } else {
+                for (int x = 0; x < w; ++x)
+                    out[x] = uchar(qGreen(s[x]));
+            }
+        };
+        return source;
+    }
     switch (image.format()) {
     case QImage::Format_Indexed8:
         source.pixelBytes = 1;
@@ -265,6 +292,7 @@ struct PngHeader
     int width = 0, height = 0, depth = 8, colourType = PNG_COLOR_TYPE_RGB;
     std::vector<png_color> palette;
     std::vector<png_byte> trans; // empty when every palette entry is opaque
+    std::optional<png_color_16> key; // the one transparent colour of an RGB or grey picture
 };
 
 bool writePngChunks(const PngHeader &header, const QByteArray &idat, QByteArray *outData, QString *error)
@@ -286,13 +314,16 @@ bool writePngChunks(const PngHeader &header, const QByteArray &idat, QByteArray 
         return false;
     }
     png_set_write_fn(png, &out, writeToMemory, flushNothing);
+    png_set_IHDR(png, info, png_uint_32(header.width), png_uint_32(header.height), header.depth, header.colourType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (header.colourType == PNG_COLOR_TYPE_PALETTE) {
         png_set_PLTE(png, info, header.palette.data(), int(header.palette.size()));
         if (!header.trans.empty())
             png_set_tRNS(png, info, header.trans.data(), int(header.trans.size()), nullptr);
+    } else if (header.key) {
+        png_color_16 key = *header.key;
+        png_set_tRNS(png, info, nullptr, 0, &key);
     }
-    png_set_IHDR(png, info, png_uint_32(header.width), png_uint_32(header.height), header.depth, header.colourType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     // Chunks stay far below the format's limit of 2^31 - 1 bytes.
     constexpr qsizetype kChunk = qsizetype(1) << 30;
@@ -331,12 +362,37 @@ bool encodePng(const QImage &source, QByteArray *outData, QString *error, int pa
         return false;
     }
     const bool indexed = image.format() == QImage::Format_Indexed8;
+    const bool grey = options.grey && !indexed;
+    if (grey && image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    std::optional<png_color_16> key;
+    if (options.transparentKey && image.format() == QImage::Format_ARGB32) {
+        // Opaque rows; the transparent pixels carry the key colour that tRNS names.
+        const QRgb k = *options.transparentKey | 0xff000000u;
+        QImage keyed(image.size(), QImage::Format_RGB32);
+        if (keyed.isNull()) {
+            if (error)
+                *error = QStringLiteral("not enough memory for the picture");
+            return false;
+        }
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb *s = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            QRgb *d = reinterpret_cast<QRgb *>(keyed.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                d[x] = qAlpha(s[x]) == 0 ? k : (s[x] | 0xff000000u);
+        }
+        image = keyed;
+        key = png_color_16{0, png_uint_16(qRed(k)), png_uint_16(qGreen(k)), png_uint_16(qBlue(k)), png_uint_16(qGreen(k))};
+    }
+    const bool alpha = image.format() == QImage::Format_ARGB32;
     PngHeader header;
+    header.key = key;
     header.width = image.width();
     header.height = image.height();
     header.colourType = indexed ? PNG_COLOR_TYPE_PALETTE
-                        : image.format() == QImage::Format_ARGB32 ? PNG_COLOR_TYPE_RGB_ALPHA
-                                                                  : PNG_COLOR_TYPE_RGB;
+                        : grey  ? (alpha ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_GRAY)
+                        : alpha ? PNG_COLOR_TYPE_RGB_ALPHA
+                                : PNG_COLOR_TYPE_RGB;
     if (indexed) {
         const QList<QRgb> table = image.colorTable();
         const int colours = int(std::min<qsizetype>(table.size(), 256));
@@ -354,15 +410,167 @@ bool encodePng(const QImage &source, QByteArray *outData, QString *error, int pa
     // The pixel data: filtered and compressed here, stored as IDAT chunks by libpng.
     PngDeflateSettings settings;
     settings.level = options.level;
-    settings.filter = options.filter;
+    // Grey rows have one or two bytes per pixel like palette rows, but gain from filters as
+    // colour rows do.
+    settings.filter = grey && options.filter == PngFilter::Auto ? PngFilter::FlatOrSmallest : options.filter;
     settings.bands = options.bands;
     QByteArray idat;
-    if (!compressPngRows(rowSource(image, header.depth), settings, &idat)) {
+    if (!compressPngRows(rowSource(image, header.depth, grey), settings, &idat)) {
         if (error)
             *error = QStringLiteral("not enough memory to compress the picture");
         return false;
     }
     return writePngChunks(header, idat, outData, error);
+}
+
+namespace {
+
+// The picture on a palette of its own ARGB colours, entries with alpha first (so the tRNS
+// chunk stays short), or a null image when it has more than 256 colours.
+QImage exactPaletteWithAlpha(const QImage &argb)
+{
+    QSet<QRgb> seen;
+    QRgb last = 0;
+    bool haveLast = false;
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb *s = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (haveLast && s[x] == last)
+                continue;
+            last = s[x];
+            haveLast = true;
+            if (!seen.contains(last)) {
+                if (seen.size() == 256)
+                    return {};
+                seen.insert(last);
+            }
+        }
+    }
+    QList<QRgb> table = seen.values();
+    std::stable_sort(table.begin(), table.end(), [](QRgb a, QRgb b) {
+        return (qAlpha(a) == 255) != (qAlpha(b) == 255) ? qAlpha(a) != 255 : a < b;
+    });
+    QHash<QRgb, int> index;
+    for (int i = 0; i < table.size(); ++i)
+        index.insert(table[i], i);
+    QImage out(argb.size(), QImage::Format_Indexed8);
+    if (out.isNull())
+        return out;
+    out.setColorTable(table);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb *s = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        uchar *d = out.scanLine(y);
+        int lastIndex = -1;
+        for (int x = 0; x < argb.width(); ++x) {
+            if (lastIndex < 0 || s[x] != last) {
+                last = s[x];
+                lastIndex = index.value(last);
+            }
+            d[x] = uchar(lastIndex);
+        }
+    }
+    return out;
+}
+
+// Every pixel wholly clear or wholly opaque, and a colour no opaque pixel has to stand for the
+// clear ones: theirs when they share one, or for grey pictures any free grey level.
+std::optional<QRgb> transparentKey(const QImage &argb, bool grey)
+{
+    bool haveClear = false, uniform = true;
+    QRgb clear = 0;
+    std::array<bool, 256> usedLevels{};
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb *s = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            const int a = qAlpha(s[x]);
+            if (a == 255) {
+                usedLevels[std::size_t(qGreen(s[x]))] = true;
+            } else if (a != 0) {
+                return std::nullopt;
+            } else if (!haveClear) {
+                clear = s[x] | 0xff000000u;
+                haveClear = true;
+            } else {
+                uniform = uniform && (s[x] | 0xff000000u) == clear;
+            }
+        }
+    }
+    if (!haveClear)
+        return std::nullopt;
+    if (grey) {
+        if (uniform && qRed(clear) == qGreen(clear) && qBlue(clear) == qGreen(clear) && !usedLevels[std::size_t(qGreen(clear))])
+            return clear;
+        for (int level = 0; level < 256; ++level)
+            if (!usedLevels[std::size_t(level)])
+                return qRgb(level, level, level);
+        return std::nullopt;
+    }
+    if (!uniform)
+        return std::nullopt;
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb *s = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (s[x] == clear)
+                return std::nullopt;
+    }
+    return clear;
+}
+
+QImage withoutAlpha(const QImage &argb)
+{
+    QImage rgb(argb.size(), QImage::Format_RGB32);
+    for (int y = 0; !rgb.isNull() && y < argb.height(); ++y) {
+        const QRgb *s = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        QRgb *d = reinterpret_cast<QRgb *>(rgb.scanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            d[x] = s[x] | 0xff000000u;
+    }
+    return rgb;
+}
+
+} // namespace
+
+bool encodePngExact(const QImage &source, bool grey, QByteArray *out, QString *error)
+{
+    PngEncodeOptions options;
+    if (source.format() == QImage::Format_Indexed8) {
+        // An opaque palette is written as it is; one with transparent entries (a GIF's
+        // palette of 256 with one clear entry) is written with the colours used.
+        const QList<QRgb> table = source.colorTable();
+        if (std::all_of(table.begin(), table.end(), [](QRgb c) { return qAlpha(c) == 255; }))
+            return encodePng(source, out, error);
+    } else if (!source.hasAlphaChannel()) {
+        options.grey = grey;
+        return encodePng(source, out, error, 0, options);
+    }
+    const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
+    bool transparent = false;
+    for (int y = 0; y < argb.height() && !transparent; ++y) {
+        const QRgb *s = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(s[x]) != 255) {
+                transparent = true;
+                break;
+            }
+    }
+    options.grey = grey;
+    if (!transparent)
+        return encodePng(withoutAlpha(argb), out, error, 0, options);
+    // Wholly clear or opaque pixels need no alpha samples when a colour is free to name the
+    // clear ones.
+    options.transparentKey = transparentKey(argb, grey);
+    QByteArray full;
+    if (!encodePng(argb, &full, error, 0, options))
+        return false;
+    // Grey stays grey; a colour picture of few colours may be smaller on a palette.
+    if (!grey) {
+        const QImage indexed = exactPaletteWithAlpha(argb);
+        QByteArray palette;
+        if (!indexed.isNull() && encodePng(indexed, &palette, nullptr) && palette.size() < full.size())
+            full = std::move(palette);
+    }
+    *out = std::move(full);
+    return true;
 }
 
 } // namespace ov::formats

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+#include <optional>
+
 namespace ov::formats {
 
 // Compression chosen by measuring desktop captures and photos (bench/formats): libdeflate,
@@ -17,15 +19,29 @@ struct PngEncodeOptions
     int level = -1; // libdeflate level 1..12; -1: the measured default
     PngFilter filter = PngFilter::Auto;
     int bands = 0;  // 0: by free cores and picture size
+    // The picture's pixels are grey (red = green = blue): written as grey samples, with
+    // alpha when the picture has an alpha channel.
+    bool grey = false;
+    // For an ARGB32 picture whose pixels are all wholly clear or opaque: written without
+    // alpha samples, the clear pixels as this colour, which a tRNS chunk names transparent.
+    // No opaque pixel may have it.
+    std::optional<QRgb> transparentKey;
 };
 
 // Reads a PNG: palette pictures without transparency as Indexed8 (keeping their palette),
-// others as RGB32, or ARGB32 when the file has alpha or a transparent colour.
-bool decodePng(const QByteArray &data, QImage *image, QString *error);
+// others as RGB32, or ARGB32 when the file has alpha or a transparent colour. 16-bit samples
+// are rounded to 8 bits. *grey tells whether the file stores grey levels.
+bool decodePng(const QByteArray &data, QImage *image, QString *error, bool *grey = nullptr);
 
 // Writes Indexed8 pictures as palette PNGs (bit depth 1, 4 or 8 by colour count, or by
 // `paletteBits` when given), full-colour pictures as RGB, pictures with alpha as RGBA.
 bool encodePng(const QImage &image, QByteArray *out, QString *error, int paletteBits = 0,
                const PngEncodeOptions &options = {});
+
+// Writes a picture read from a file so that its pixels and opacity come back exactly, in the
+// smallest fitting layout: without alpha when every pixel is opaque, grey samples for a grey
+// picture, and for a picture with transparency the smaller of RGBA (or grey with alpha) and a
+// palette with tRNS when it has at most 256 colours. Indexed8 pictures stay palettes.
+bool encodePngExact(const QImage &image, bool grey, QByteArray *out, QString *error);
 
 } // namespace ov::formats

@@ -392,8 +392,10 @@ TEST(IcoCodec, FullSizeIconsThatIcotoolAndImageMagickRead)
 {
     OV_REQUIRE_TOOL("icotool");
     QTemporaryDir dir;
-    for (QSize size : {QSize(32, 32), QSize(48, 20), QSize(300, 260)}) {
-        const QImage picture = colourfulImage(size.width(), size.height());
+    // A picture larger than 256 pixels is scaled to fit (an icon directory cannot say more).
+    for (auto [pictureSize, size] : {std::pair{QSize(32, 32), QSize(32, 32)}, {QSize(48, 20), QSize(48, 20)},
+                                    {QSize(256, 200), QSize(256, 200)}, {QSize(300, 260), QSize(256, 222)}}) {
+        const QImage picture = colourfulImage(pictureSize.width(), pictureSize.height());
         const QByteArray data = encodeIco(picture);
         const QString path = dir.filePath("i.ico");
         ASSERT_TRUE(writeAll(path, data));
@@ -405,8 +407,9 @@ TEST(IcoCodec, FullSizeIconsThatIcotoolAndImageMagickRead)
         QString error;
         ASSERT_TRUE(decodeIco(data, &back, &error)) << error.toStdString();
         EXPECT_EQ(back.size(), size);
-        EXPECT_EQ(rgbBytes(back), rgbBytes(picture));
-        EXPECT_EQ(toolPixels(path), rgbBytes(picture));
+        if (size == pictureSize)
+            EXPECT_EQ(rgbBytes(back), rgbBytes(picture));
+        EXPECT_EQ(toolPixels(path), rgbBytes(back));
     }
 }
 
