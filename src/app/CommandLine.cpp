@@ -22,6 +22,10 @@ ProgramRequest ParseProgramArguments(const QStringList &arguments, const QString
             optionsEnded = true;
         } else if (!optionsEnded && (a == QLatin1String("--help") || a == QLatin1String("-h"))) {
             return {ProgramRequest::Kind::Help, {}, {}};
+        } else if (!optionsEnded && a == QLatin1String("--scan")) {
+            r.scan = ProgramRequest::Scan::CurrentTool;
+        } else if (!optionsEnded && a == QLatin1String("--scan-desktop")) {
+            r.scan = ProgramRequest::Scan::Desktop;
         } else if (!optionsEnded && a == QLatin1String("--version")) {
             return {ProgramRequest::Kind::Version, {}, {}};
         } else if (!optionsEnded && a.startsWith(QLatin1Char('-')) && a.size() > 1) {
@@ -42,6 +46,7 @@ QString ProgramHelpText()
         "       orvisto32 --capture desktop|active|rect:X,Y,W,H [--delay MS] [--cursor] [--overwrite] --out FILE\n"
         "       orvisto32 --convert --to EXT [--out DIR] [--overwrite] FILE...\n"
         "       orvisto32 --edit OP[,OP...] --out FILE [--overwrite] FILE\n"
+        "       orvisto32 --scan | --scan-desktop\n"
         "       orvisto32 --version | --help\n"
         "\n"
         "Without a switch the program opens its window, with FILE as the first picture; while it\n"
@@ -49,6 +54,8 @@ QString ProgramHelpText()
         "  --capture   capture the screen into FILE without a window (needs an X display)\n"
         "  --convert   convert pictures between formats without a display\n"
         "  --edit      mirror, rotate, grey, scale, smooth ... a picture without a display\n"
+        "  --scan      run the current scan tool in the window program (started if none runs)\n"
+        "  --scan-desktop  capture the desktop in the window program (started if none runs)\n"
         "  --version   print the version and exit\n"
         "  --help      show this help and exit (the commands have their own: --convert --help)\n"
         "  --          the next argument is a file name, even when it starts with '-'\n"

@@ -11,9 +11,13 @@ namespace ov::app {
 struct ProgramRequest
 {
     enum class Kind { Window, Help, Version, Convert, Capture, Edit, UsageError };
+    // What the window program does once it shows (or the running one at once): the
+    // current scan tool (--scan) or the desktop (--scan-desktop); empty: nothing.
+    enum class Scan { None, CurrentTool, Desktop };
     Kind kind = Kind::Window;
     QStringList files;  // Window: the picture to open first, as an absolute path
     QString error;      // UsageError: what was wrong
+    Scan scan = Scan::None;
 };
 
 // arguments: the arguments after the program name; workingFolder resolves relative names,

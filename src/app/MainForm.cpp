@@ -248,6 +248,7 @@ void TMainForm::createCommands()
     m_capture = new CaptureCommands(c, this);
     m_capture->workingDelay = m_options.ScanDelay;
     connect(this, &TMainForm::startScanRequested, m_capture, [this] { m_capture->ScanClick(false); });
+    connect(this, &TMainForm::startDesktopScanRequested, m_capture, [this] { m_capture->DeskMenuItemClick(true); });
     connect(m_capture, &CaptureCommands::toolNotAvailable, this, [this] {
         message(QString(), GetText(QStringLiteral("showmsg_tool_not_available")), MsgIcon::Information, MsgButtons::Ok);
     });

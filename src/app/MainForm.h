@@ -70,6 +70,7 @@ struct MainFormServices
     QString programPath;                           // full name of the program file (autostart entries)
     ov::platform::IScreenGrabber *grabber = nullptr; // null: no screen to capture
     ov::platform::ISoundPlayer *sound = nullptr;
+    int startScan = 0; // 1: the current scan tool, 2: the desktop, once the window shows
 };
 
 // The main window "Orvisto 5.0": menus and palettes on top, dock panels left, right and
@@ -150,6 +151,8 @@ public:
 signals:
     // `WM_APP_STARTSCAN`: run the capture command of the current scan tool.
     void startScanRequested();
+    // The desktop capture asked for from outside (a second start with --scan-desktop).
+    void startDesktopScanRequested();
     // A file to open as the current document (command line, second start, recent list).
     void openFileRequested(const QString &fileName);
 

@@ -156,6 +156,11 @@ void TMainForm::dropEvent(QDropEvent *event)
 void TMainForm::afterShow()
 {
     m_workspace->setToolWindowsVisible(true);
+    // A start that asked for a capture runs it once the window is up.
+    if (m_services.startScan == 1)
+        emit startScanRequested();
+    else if (m_services.startScan == 2)
+        emit startDesktopScanRequested();
     reportStartNotices();
     if (m_options.TrayStart && m_options.TnaUse)
         HideToTray();
@@ -205,7 +210,10 @@ void TMainForm::handleInstanceMessage(const InstanceMessage &m)
         ShowFromTray();
         break;
     case InstanceMessage::StartScan:
-        emit startScanRequested();
+        if (m.payload == "desktop")
+            emit startDesktopScanRequested();
+        else
+            emit startScanRequested();
         break;
     case InstanceMessage::CopyData: {
         quint32 kind = 0;

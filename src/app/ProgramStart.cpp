@@ -48,7 +48,7 @@ QByteArray argumentsPayload(const QStringList &args)
 
 } // namespace
 
-int RunProgram(OrvistoApplication &app, const QStringList &files)
+int RunProgram(OrvistoApplication &app, const QStringList &files, int scan)
 {
     app.setApplicationName(QStringLiteral("orvisto32"));
     app.setApplicationDisplayName(QStringLiteral("Orvisto 5.0"));
@@ -67,8 +67,11 @@ int RunProgram(OrvistoApplication &app, const QStringList &files)
         if (!guardError.isEmpty())
             std::fprintf(stderr, "orvisto32: %s\n", qPrintable(guardError));
         QString error;
-        if (!ov::platform::sendToRunningInstance({InstanceMessage::SecondStart, argumentsPayload(arguments)}, 1500,
-                                                 &error)) {
+        // A capture request runs in the running program; anything else brings it forward.
+        const InstanceMessage message = scan != 0
+                                            ? InstanceMessage{InstanceMessage::StartScan, scan == 2 ? QByteArray("desktop") : QByteArray()}
+                                            : InstanceMessage{InstanceMessage::SecondStart, argumentsPayload(arguments)};
+        if (!ov::platform::sendToRunningInstance(message, 1500, &error)) {
             std::fprintf(stderr, "orvisto32: the running program does not answer (%s)\n", qPrintable(error));
             return 1;
         }
@@ -102,6 +105,7 @@ int RunProgram(OrvistoApplication &app, const QStringList &files)
     services.registry = &registry;
     services.dialogs = &dialogs;
     services.arguments = arguments;
+    services.startScan = scan;
     services.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     services.programPath = QCoreApplication::applicationFilePath();
     auto grabber = ov::platform::createScreenGrabber();

@@ -46,5 +46,5 @@ int main(int argc, char **argv)
     }
     ov::app::OrvistoApplication app(argc, argv);
     app.setApplicationVersion(QStringLiteral(OV_VERSION));
-    return ov::app::RunProgram(app, request.files);
+    return ov::app::RunProgram(app, request.files, static_cast<int>(request.scan));
 }

@@ -150,6 +150,10 @@ TEST(CommandLine, SwitchesAreDecidedAndFileNamesResolvedInTheStartingFolder)
         if (r.kind == Kind::UsageError)
             EXPECT_FALSE(r.error.isEmpty());
     }
+    EXPECT_EQ(ParseProgramArguments({QStringLiteral("--scan")}, QStringLiteral("/")).scan, ProgramRequest::Scan::CurrentTool);
+    EXPECT_EQ(ParseProgramArguments({QStringLiteral("--scan-desktop")}, QStringLiteral("/")).scan,
+              ProgramRequest::Scan::Desktop);
+    EXPECT_EQ(ParseProgramArguments({QStringLiteral("--scan")}, QStringLiteral("/")).kind, Kind::Window);
     EXPECT_TRUE(ProgramHelpText().contains(QStringLiteral("--capture")));
     EXPECT_TRUE(ProgramHelpText().contains(QStringLiteral("--convert")));
     EXPECT_TRUE(ProgramHelpText().contains(QStringLiteral("--edit")));

@@ -313,3 +313,24 @@ TEST_F(CaptureXTest, HotkeysLeaveTheProgramsOwnDialogsAlone)
     p.kill();
     p.waitForFinished(5000);
 }
+
+// The desktop entry's actions: --scan-desktop captures in the running program, and starts
+// the program for it when none runs.
+TEST_F(CaptureXTest, TheDesktopActionCapturesInTheRunningProgramOrStartsIt)
+{
+    const QString out = home.filePath(QStringLiteral("out"));
+    writeOptions(QStringLiteral("\"FileName\"=\"act\"\n"));
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(program(), {QStringLiteral("--scan-desktop")});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    EXPECT_TRUE(waitFor([&] { return pngsIn(out).size() == 1; }, 15000)) << "started, then captured";
+    ASSERT_TRUE(waitFor(mainWindowVisible, 10000));
+    settle(500);
+    EXPECT_EQ(run({QStringLiteral("--scan-desktop")}), 0) << "handed to the running program";
+    EXPECT_TRUE(waitFor([&] { return pngsIn(out).size() == 2; }, 10000)) << "captured by the running program";
+    settle(300);
+    EXPECT_EQ(differing(QImage(out + QStringLiteral("/act2.png")), backdrop.picture()), 0);
+    first.kill();
+    first.waitForFinished(5000);
+}
