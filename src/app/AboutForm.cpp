@@ -8,7 +8,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QMessageBox>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include "platform/DesktopOpen.h"
 
 namespace ov::app {
 
@@ -55,6 +59,14 @@ TAboutDlgBMForm::TAboutDlgBMForm(const QString &version, QWidget *owner)
     row->addWidget(new VerticalLine(QStringLiteral("© Velantic"), this));
     row->addWidget(picture);
     outer->addLayout(row);
+    // The product's web page: blue, red while the pointer is over it.
+    auto *link = new QLabel(QLatin1String(kProductPage), this);
+    link->setObjectName(QStringLiteral("WebLinkLabel"));
+    link->setCursor(Qt::PointingHandCursor);
+    link->setStyleSheet(QStringLiteral("QLabel { color: blue; text-decoration: underline; } QLabel:hover { color: red; }"));
+    link->installEventFilter(this);
+    m_link = link;
+    outer->addWidget(link);
     auto *build = new QLabel(QStringLiteral("Compilierung: ") + version, this);
     build->setObjectName(QStringLiteral("VersionLabel"));
     Language().AfterApply = [this, build, version] {
@@ -72,8 +84,34 @@ TAboutDlgBMForm::TAboutDlgBMForm(const QString &version, QWidget *owner)
     TranslateNow();
 }
 
+void TAboutDlgBMForm::showCredits()
+{
+    QMessageBox box(QMessageBox::Information, windowTitle(),
+                    QStringLiteral("Orvisto 5.0\n\nVelantic\n\nIdee, Entwurf und Programmierung: das Orvisto-Team\n"
+                                   "Bildformate: libjpeg-turbo, giflib, libpng, zlib, libdeflate\nOberfläche: Qt"),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("CreditsBox"));
+    // 200 pixels left of and above the screen's centre.
+    const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
+    box.move(screen.center() - QPoint(200, 200));
+    box.exec();
+}
+
 bool TAboutDlgBMForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_link && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        ov::platform::openUrlWithDesktop(QLatin1String(kProductPage));
+        return true;
+    }
+    if (watched == m_picture && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton && (mouse->modifiers() & Qt::ControlModifier)
+            && (mouse->modifiers() & Qt::AltModifier)) {
+            showCredits();
+            return true;
+        }
+    }
     if (watched == m_picture) {
         if (event->type() == QEvent::MouseButtonPress) {
             m_pressOffset = static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - pos();

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 
 namespace ov::app {
 
@@ -124,7 +125,8 @@ void ProgramCommands::buildSystemMenu()
         });
     }
     QAction *invert = c.add("InvertScreenMenuItem", QStringLiteral("Bildschirm invertieren"));
-    connect(invert, &QAction::triggered, this, &ProgramCommands::invertScreen);
+    // The menu that chose the command must be gone from the screen before it is grabbed.
+    connect(invert, &QAction::triggered, this, [this] { QTimer::singleShot(250, this, &ProgramCommands::invertScreen); });
     QAction *minimiseAll = c.add("MinimizeAllMenuItem", QStringLiteral("Alle Fenster minimieren"));
     connect(minimiseAll, &QAction::triggered, this, [this] { m_desktopWindows->showDesktop(); });
     system->addAction(invert);

@@ -24,6 +24,14 @@ bool openWithDesktop(const QString &file, QString *error)
     return QProcess::startDetached(opener, {fi.absoluteFilePath()});
 }
 
+bool openUrlWithDesktop(const QString &url)
+{
+    if (!url.startsWith(QLatin1String("https://")) && !url.startsWith(QLatin1String("http://")))
+        return false;
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    return !opener.isEmpty() && QProcess::startDetached(opener, {url});
+}
+
 bool runOrOpen(const QString &file, QString *error)
 {
     const QFileInfo fi(file);

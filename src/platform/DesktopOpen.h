@@ -13,6 +13,9 @@ bool openWithDesktop(const QString &file, QString *error = nullptr);
 // list, never through a shell string.
 bool runOrOpen(const QString &file, QString *error = nullptr);
 
+// Opens a web address (http or https only) in the desktop's browser.
+bool openUrlWithDesktop(const QString &url);
+
 // True when name is a plain file name (no folder part, no "..") of a file inside folder.
 bool isPlainFileIn(const QString &folder, const QString &name);
 

@@ -158,3 +158,33 @@ TEST(CommandLine, SwitchesAreDecidedAndFileNamesResolvedInTheStartingFolder)
     EXPECT_TRUE(ProgramHelpText().contains(QStringLiteral("--convert")));
     EXPECT_TRUE(ProgramHelpText().contains(QStringLiteral("--edit")));
 }
+
+#include "app/AboutForm.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTimer>
+
+// About: the link label names the product's page; Ctrl+Alt and a right click released on the
+// picture show the credits.
+TEST(About, TheLinkAndTheCreditsAreThere)
+{
+    TAboutDlgBMForm about(QStringLiteral("5.0.0.1"));
+    auto *link = about.findChild<QLabel *>(QStringLiteral("WebLinkLabel"));
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(link->text().startsWith(QStringLiteral("https://")));
+    QWidget *picture = about.findChild<QWidget *>(QStringLiteral("ProductImage"));
+    ASSERT_TRUE(picture);
+    bool creditsShown = false;
+    QTimer::singleShot(100, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            creditsShown = box->objectName() == QLatin1String("CreditsBox");
+            box->accept();
+        }
+    });
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), picture->mapToGlobal(QPointF(5, 5)), Qt::RightButton,
+                        Qt::NoButton, Qt::ControlModifier | Qt::AltModifier);
+    QCoreApplication::sendEvent(picture, &release);
+    EXPECT_TRUE(creditsShown);
+}

@@ -46,7 +46,8 @@ bool neutral(const QString &text)
     static const QRegularExpression letters(QStringLiteral("[A-Za-zÄÖÜäöüß]{2,}"));
     static const QRegularExpression formatish(QStringLiteral("^[\\w .*:/()-]*\\.(bmp|jpg|png|gif|ico|wmf|emf|ovg|tif)\\b"),
                                               QRegularExpression::CaseInsensitiveOption);
-    return !letters.match(text).hasMatch() || formatish.match(text).hasMatch();
+    return !letters.match(text).hasMatch() || formatish.match(text).hasMatch()
+           || text.startsWith(QLatin1String("https://"));
 }
 
 void note(QMap<QString, QString> &texts, const QString &where, const QString &text)

@@ -79,6 +79,10 @@ MsgResult QtDialogService::messageBox(QWidget *parent, const QString &caption, c
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     box.setText(body);
+    // A short text makes a narrow box whose title the window manager cuts: the text's
+    // column is at least as wide as the title plus the frame's buttons.
+    const int titleWidth = box.fontMetrics().horizontalAdvance(title) + 90;
+    box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }").arg(titleWidth));
     switch (icon) {
     case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
     case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
