@@ -7,6 +7,7 @@
 #include "app/ProgramCommands.h"
 #include "app/StatusBar.h"
 #include "app/commands/CommandSet.h"
+#include "app/dialogs/BarPopupMenu.h"
 #include "app/commands/IdleCommands.h"
 #include "app/dialogs/DialogService.h"
 #include "app/dialogs/HelpTopics.h"
@@ -316,6 +317,17 @@ void TMainForm::placeCommands()
             connect(menu, &QMenu::aboutToShow, this, [this] { m_statusBar->setPanelText(0, QString()); });
     // The palettes: buttons first, so a palette without any stays out of sight.
     FillPalettes(*m_workspace, lookup);
+
+    // The picture's context menu, filled at its first popup with the picture commands.
+    auto *pictureMenu = new TBarPopupMenu(QStringLiteral("Orvisto 5.0 Professional"), this);
+    pictureMenu->setObjectName(QStringLiteral("GrEdtBarPopupMenu"));
+    m_scrollBox->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_scrollBox->viewport(), &QWidget::customContextMenuRequested, this, [this, pictureMenu](const QPoint &at) {
+        if (pictureMenu->isEmpty())
+            PlacePictureMenu(pictureMenu, [this](const QString &name) { return findCommand(name); });
+        if (!pictureMenu->isEmpty() && m_document->hasPicture())
+            pictureMenu->popup(m_scrollBox->viewport()->mapToGlobal(at));
+    });
 }
 
 void TMainForm::createWindow()

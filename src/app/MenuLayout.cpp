@@ -85,4 +85,15 @@ void PlaceTrayMenu(QMenu *menu, const CommandLookup &lookup)
     fill(menu, kTrayEntries, lookup);
 }
 
+void PlacePictureMenu(QMenu *menu, const CommandLookup &lookup)
+{
+    if (QAction *grafik = lookup(QStringLiteral("GrafikMenuItem")); grafik && grafik->menu())
+        menu->addActions(grafik->menu()->actions());
+    if (QAction *cutter = lookup(QStringLiteral("CutterMenuItem"))) {
+        if (!menu->isEmpty())
+            menu->addSeparator();
+        menu->addAction(cutter);
+    }
+}
+
 } // namespace ov::app

@@ -735,3 +735,23 @@ TEST_F(MainFormTest, TheFullScreenViewHasItsMenuAndCloseButton)
         form->options().EndDlg = false;
     }
 }
+
+// A right click on the picture shows its menu with the picture commands.
+TEST_F(MainFormTest, ThePicturesContextMenuHoldsThePictureCommands)
+{
+    auto form = makeForm();
+    form->show();
+    form->document().setBitmap(QImage(30, 20, QImage::Format_RGB32));
+    settle();
+    QWidget *viewport = form->pictureView()->viewport();
+    emit viewport->customContextMenuRequested(QPoint(5, 5));
+    auto *menu = form->findChild<QMenu *>(QStringLiteral("GrEdtBarPopupMenu"));
+    ASSERT_TRUE(menu);
+    QStringList names;
+    for (QAction *a : menu->actions())
+        names << a->objectName();
+    EXPECT_TRUE(names.contains(QStringLiteral("MirrorHMenuItem"))) << names.join(',').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("InvertMenuItem")));
+    menu->hide();
+    form->options().EndDlg = false;
+}
