@@ -39,6 +39,14 @@ TPrevKoordForm::TPrevKoordForm() : QWidget(nullptr, kFloating)
         m_fields[i]->setReadOnly(true);
         m_fields[i]->setAlignment(Qt::AlignCenter);
         m_fields[i]->setFocusPolicy(Qt::NoFocus);
+        // Four lines share the 47 pixels below the picture: frameless, with a font that fits.
+        m_fields[i]->setFrame(false);
+        m_fields[i]->setTextMargins(0, 0, 0, 0);
+        m_fields[i]->setFixedHeight(11);
+        QFont small = m_fields[i]->font();
+        small.setPixelSize(10);
+        m_fields[i]->setFont(small);
+        m_fields[i]->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; border: 1px solid #c0c0c0; }"));
         QPalette pal = m_fields[i]->palette();
         pal.setColor(QPalette::Text, Qt::blue);
         m_fields[i]->setPalette(pal);
