@@ -325,6 +325,23 @@ void TMainForm::placeCommands()
     connect(m_scrollBox->viewport(), &QWidget::customContextMenuRequested, this, [this, pictureMenu](const QPoint &at) {
         if (pictureMenu->isEmpty())
             PlacePictureMenu(pictureMenu, [this](const QString &name) { return findCommand(name); });
+        // In focus mode the menu ends with the focus entries; outside it, without them.
+        static const char *const focusEntries[] = {"FocObjStretchMenuItem", "FocObjNormalMenuItem"};
+        const bool focus = m_scrollBox->mode() == ov::document::PictureView::Mode::Focus;
+        QAction *first = findCommand(QLatin1String(focusEntries[0]));
+        if (first && focus != pictureMenu->actions().contains(first)) {
+            if (focus) {
+                pictureMenu->addSeparator()->setObjectName(QStringLiteral("FocusSeparator"));
+                for (const char *name : focusEntries)
+                    pictureMenu->addAction(findCommand(QLatin1String(name)));
+            } else {
+                for (QAction *a : pictureMenu->actions())
+                    if (a->objectName() == QLatin1String("FocusSeparator"))
+                        pictureMenu->removeAction(a);
+                for (const char *name : focusEntries)
+                    pictureMenu->removeAction(findCommand(QLatin1String(name)));
+            }
+        }
         if (!pictureMenu->isEmpty() && m_document->hasPicture())
             pictureMenu->popup(m_scrollBox->viewport()->mapToGlobal(at));
     });

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QMenu>
 #include <QTimer>
 
 namespace ov::document {
@@ -69,6 +70,25 @@ void ViewCommands::buildCommands()
     });
     connect(c.add("FullScreenMenuItem", QStringLiteral("Ganzer &Bildschirm"), CommandGroup::View), &QAction::triggered,
             this, &ViewCommands::FullScreenMenuItemClick);
+
+    // Focus mode's own entries: the picture stretched to the frame, or back to its size.
+    QMenu *focus = c.addSubmenu("FocObjPopupMenu", QStringLiteral("Fokus"));
+    QAction *stretch = c.add("FocObjStretchMenuItem", QStringLiteral("Objekt stretchen"));
+    QAction *normal = c.add("FocObjNormalMenuItem", QStringLiteral("Normalansicht"));
+    normal->setEnabled(false);
+    focus->addAction(stretch);
+    focus->addAction(normal);
+    connect(stretch, &QAction::triggered, this, [this, stretch, normal] {
+        m_s.view->setFocusStretched(true);
+        stretch->setEnabled(false);
+        normal->setEnabled(true);
+    });
+    connect(normal, &QAction::triggered, this, [this, stretch, normal] {
+        m_s.view->setFocusStretched(false);
+        normal->setEnabled(false);
+        stretch->setEnabled(true);
+        m_s.view->setMode(PictureView::Mode::Focus); // enter focus mode again at the natural size
+    });
 
     // "&Optionen"
     QAction *colView = c.add("ColViewMenuItem", QStringLiteral("&Farbfenster anzeigen"), CommandGroup::Always,

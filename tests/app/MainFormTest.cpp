@@ -752,6 +752,24 @@ TEST_F(MainFormTest, ThePicturesContextMenuHoldsThePictureCommands)
         names << a->objectName();
     EXPECT_TRUE(names.contains(QStringLiteral("MirrorHMenuItem"))) << names.join(',').toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("InvertMenuItem")));
+    EXPECT_FALSE(names.contains(QStringLiteral("FocObjStretchMenuItem"))) << "only in focus mode";
     menu->hide();
+
+    // In focus mode the menu ends with "Objekt stretchen" and "Normalansicht".
+    form->findChild<QAction *>(QStringLiteral("DocFocMenuItem"))->trigger();
+    settle();
+    emit viewport->customContextMenuRequested(QPoint(5, 5));
+    QAction *stretch = menu->actions().at(menu->actions().size() - 2);
+    QAction *normal = menu->actions().last();
+    EXPECT_EQ(stretch->objectName(), QStringLiteral("FocObjStretchMenuItem"));
+    EXPECT_EQ(normal->objectName(), QStringLiteral("FocObjNormalMenuItem"));
+    menu->hide();
+    stretch->trigger();
+    EXPECT_TRUE(form->pictureView()->focusStretched());
+    EXPECT_FALSE(stretch->isEnabled());
+    EXPECT_TRUE(normal->isEnabled());
+    normal->trigger();
+    EXPECT_FALSE(form->pictureView()->focusStretched());
+    EXPECT_TRUE(stretch->isEnabled());
     form->options().EndDlg = false;
 }
