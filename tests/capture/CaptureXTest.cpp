@@ -334,3 +334,46 @@ TEST_F(CaptureXTest, TheDesktopActionCapturesInTheRunningProgramOrStartsIt)
     first.kill();
     first.waitForFinished(5000);
 }
+
+// With the ellipse as the scan tool (the drop-down's fourth entry, chosen offscreen in the
+// main window's tests), a capture cuts an ellipse out of the screen; outside it the shape's
+// background colour.
+TEST_F(CaptureXTest, TheEllipseToolCapturesAnEllipse)
+{
+    const QString out = home.filePath(QStringLiteral("out"));
+    writeOptions(QStringLiteral("\"FileName\"=\"ell\"\n\"ScanTool\"=dword:00000003\n"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program(), {});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    ASSERT_TRUE(waitFor(mainWindowVisible, 15000));
+    settle(500);
+    QByteArray ids;
+    XServerSession::run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--class", "^TMainForm$"}, &ids);
+    XServerSession::run(QStringLiteral("xdotool"),
+                        {"windowactivate", "--sync", QString::fromLatin1(ids.trimmed().split('\n').first())});
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+d"});
+    ASSERT_TRUE(waitFor([] { return !mainWindowVisible(); }, 5000));
+    settle(800);
+    XServerSession::run(QStringLiteral("xdotool"), {"mousemove", "200", "200", "mousedown", "1"});
+    for (const char *step : {"260", "330", "400"}) {
+        settle(80);
+        XServerSession::run(QStringLiteral("xdotool"), {"mousemove", step, QString::number(QByteArray(step).toInt() - 50)});
+    }
+    settle(150);
+    XServerSession::run(QStringLiteral("xdotool"), {"mouseup", "1"});
+    ASSERT_TRUE(waitFor([&] { return pngsIn(out).size() == 1; }, 10000)) << "the capture was written";
+    settle(300);
+    const QImage shot(out + QStringLiteral("/ell1.png"));
+    ASSERT_FALSE(shot.isNull());
+    const QImage screen = backdrop.picture().copy(200, 200, shot.width(), shot.height());
+    const QPoint centre(shot.width() / 2, shot.height() / 2);
+    EXPECT_EQ(shot.pixel(centre) & 0xffffff, screen.pixel(centre) & 0xffffff) << "inside: the screen";
+    int cornersCut = 0;
+    for (const QPoint c : {QPoint(1, 1), QPoint(shot.width() - 2, 1), QPoint(1, shot.height() - 2),
+                           QPoint(shot.width() - 2, shot.height() - 2)})
+        cornersCut += (shot.pixel(c) & 0xffffff) != (screen.pixel(c) & 0xffffff) ? 1 : 0;
+    EXPECT_EQ(cornersCut, 4) << "outside the ellipse: the background colour";
+    p.kill();
+    p.waitForFinished(5000);
+}
