@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include "document/PixelCommands.h"
+#include "document/CutterCommands.h"
 
 #include "app/MainLanguage.h"
 #include "app/MenuLayout.h"
@@ -213,6 +214,20 @@ void TMainForm::createCommands()
     pixels.afterResize = [this] { applyViewModes(); };
     m_pixels = new PixelCommands(pixels, this);
 
+    CutterCommands::Services cutters;
+    cutters.document = m_document;
+    cutters.view = m_scrollBox;
+    cutters.dialogs = m_services.dialogs;
+    cutters.texts = &m_lang;
+    cutters.parent = this;
+    cutters.style = [this] {
+        return CutterStyle{m_options.CRLineWidth, m_options.CRDotLine, m_options.CRLineColr};
+    };
+    cutters.setStatusText = [this](const QString &t) { m_statusBar->setPanelText(0, t); };
+    cutters.afterCrop = [this] { applyViewModes(); };
+    m_cutters = new CutterCommands(cutters, this);
+    qApp->installEventFilter(this);
+
     ViewCommands::Services view;
     view.options = &m_options;
     view.document = m_document;
@@ -290,7 +305,7 @@ void TMainForm::createCommands()
     m_program = new ProgramCommands(p, this);
 
     m_commandSets = {&m_capture->commands(), &m_files->commands(), &m_edit->commands(), &m_pixels->commands(),
-                     &m_view->commands(),
+                     &m_cutters->commands(), &m_view->commands(),
                      &m_hotkeyCommands->commands(), &m_program->commands()};
 }
 

@@ -11,6 +11,7 @@
 #include "capture/CaptureCommands.h"
 #include "capture/HotkeyCommands.h"
 #include "document/HistoryList.h"
+#include "document/CutterCommands.h"
 #include "document/PictureView.h"
 #include "document/ViewCommands.h"
 #include "platform/DesktopSession.h"
@@ -93,6 +94,24 @@ void TMainForm::keyPressEvent(QKeyEvent *event)
     default:
         QMainWindow::keyPressEvent(event);
     }
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && m_cutters && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this && QApplication::activeModalWidget() == nullptr) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (m_cutters->wantsKey(*key)) {
+            if (type == QEvent::ShortcutOverride) {
+                key->accept(); // the key comes as a key press, not as a shortcut
+                return true;
+            }
+            m_cutters->keyPress(*key);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::moveEvent(QMoveEvent *event)
