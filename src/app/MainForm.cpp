@@ -2,6 +2,7 @@
 
 #include "document/PixelCommands.h"
 #include "document/CutterCommands.h"
+#include "document/AnnotationCommands.h"
 
 #include "app/MainLanguage.h"
 #include "app/MenuLayout.h"
@@ -33,6 +34,7 @@
 #include "platform/X11Window.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -225,7 +227,32 @@ void TMainForm::createCommands()
     };
     cutters.setStatusText = [this](const QString &t) { m_statusBar->setPanelText(0, t); };
     cutters.afterCrop = [this] { applyViewModes(); };
+    cutters.pressTakenFirst = [this] { return m_annotations && m_annotations->takesPressFirst(); };
+    cutters.cutterStarted = [this] {
+        if (m_annotations)
+            m_annotations->surface().brushClear = true;
+    };
     m_cutters = new CutterCommands(cutters, this);
+
+    AnnotationCommands::Services notes;
+    notes.document = m_document;
+    notes.view = m_scrollBox;
+    notes.dialogs = m_services.dialogs;
+    notes.texts = &m_lang;
+    notes.parent = this;
+    notes.options = [this] { return AnnotationOptions{m_options.TxtPenWidth, m_options.TxtPenColr, m_options.FontName}; };
+    notes.setStatusText = [this](const QString &t) { m_statusBar->setPanelText(0, t); };
+    notes.afterResize = [this] { applyViewModes(); };
+    notes.frameActive = [this] {
+        const auto &frame = m_cutters->controller().frame();
+        return frame && frame->Active;
+    };
+    notes.movePointer = [](QPoint delta) { QCursor::setPos(QCursor::pos() + delta); };
+    notes.pointerInPicture = [this] {
+        QWidget *vp = m_scrollBox->viewport();
+        return m_scrollBox->pictureCoordinates(vp->mapFromGlobal(QCursor::pos()));
+    };
+    m_annotations = new AnnotationCommands(notes, this);
     qApp->installEventFilter(this);
 
     ViewCommands::Services view;
@@ -305,7 +332,7 @@ void TMainForm::createCommands()
     m_program = new ProgramCommands(p, this);
 
     m_commandSets = {&m_capture->commands(), &m_files->commands(), &m_edit->commands(), &m_pixels->commands(),
-                     &m_cutters->commands(), &m_view->commands(),
+                     &m_cutters->commands(), &m_annotations->commands(), &m_view->commands(),
                      &m_hotkeyCommands->commands(), &m_program->commands()};
 }
 

@@ -30,6 +30,7 @@ namespace ov::document {
 class EditCommands;
 class PixelCommands;
 class CutterCommands;
+class AnnotationCommands;
 class FileCommands;
 class PictureView;
 class TDocument;
@@ -220,6 +221,7 @@ private:
     ov::document::EditCommands *m_edit = nullptr;
     ov::document::PixelCommands *m_pixels = nullptr;
     ov::document::CutterCommands *m_cutters = nullptr;
+    ov::document::AnnotationCommands *m_annotations = nullptr;
     ov::document::ViewCommands *m_view = nullptr;
     ov::capture::CaptureCommands *m_capture = nullptr;
     ov::capture::HotkeyCommands *m_hotkeyCommands = nullptr;

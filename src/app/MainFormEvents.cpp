@@ -11,6 +11,7 @@
 #include "capture/CaptureCommands.h"
 #include "capture/HotkeyCommands.h"
 #include "document/HistoryList.h"
+#include "document/AnnotationCommands.h"
 #include "document/CutterCommands.h"
 #include "document/PictureView.h"
 #include "document/ViewCommands.h"
@@ -99,15 +100,25 @@ void TMainForm::keyPressEvent(QKeyEvent *event)
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && m_cutters && watched->isWidgetType()
-        && static_cast<QWidget *>(watched)->window() == this && QApplication::activeModalWidget() == nullptr) {
+    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && m_cutters && m_annotations
+        && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this
+        && QApplication::activeModalWidget() == nullptr) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (m_cutters->wantsKey(*key)) {
+        // Enter places the next number before a frame sees it; then the cutters; then the
+        // annotations' Esc and arrows.
+        std::function<bool()> handler;
+        if (m_annotations->wantsKeyFirst(*key))
+            handler = [this, key] { return m_annotations->keyPress(*key); };
+        else if (m_cutters->wantsKey(*key))
+            handler = [this, key] { return m_cutters->keyPress(*key); };
+        else if (m_annotations->wantsKey(*key))
+            handler = [this, key] { return m_annotations->keyPress(*key); };
+        if (handler) {
             if (type == QEvent::ShortcutOverride) {
                 key->accept(); // the key comes as a key press, not as a shortcut
                 return true;
             }
-            m_cutters->keyPress(*key);
+            handler();
             return true;
         }
     }

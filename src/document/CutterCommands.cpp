@@ -62,7 +62,7 @@ CutterCommands::CutterCommands(Services services, QObject *parent) : QObject(par
 
     if (PictureView *view = m_s.view) {
         connect(view, &PictureView::picturePressed, this, [this](const QPoint &at, Qt::MouseButton button, Qt::KeyboardModifiers) {
-            if (button != Qt::LeftButton)
+            if (button != Qt::LeftButton || (m_s.pressTakenFirst && m_s.pressTakenFirst()))
                 return;
             if (m_controller->cutterArmed() && !(m_controller->frame() && m_controller->frame()->Active)) {
                 // The simple cutter takes its colour at each press.
@@ -136,6 +136,8 @@ void CutterCommands::CutterMenuItemClick()
     const CutterStyle style = m_s.style ? m_s.style() : CutterStyle{};
     m_controller->setLineWidth(style.lineWidth);
     m_controller->armCutter();
+    if (m_s.cutterStarted)
+        m_s.cutterStarted();
     showOverlay();
 }
 
@@ -148,6 +150,8 @@ void CutterCommands::CutterEnterMenuItemClick()
     m_controller->setLineWidth(style.lineWidth);
     m_lineColour = CutterLineColour(style.colourIndex, m_lineColour);
     m_controller->startFrame();
+    if (m_s.cutterStarted)
+        m_s.cutterStarted();
 }
 
 void CutterCommands::ReleaseCutterFrame()
@@ -175,7 +179,7 @@ bool CutterCommands::crop(QPoint corner0, QPoint corner1, QSize stretched)
     }
     // The undo copy was taken when the cutter was armed or the frame started.
     m_ownChange = true;
-    doc.setGraphic(std::make_unique<Bitmap>(std::move(*result)));
+    doc.setEditedGraphic(std::make_unique<Bitmap>(std::move(*result)));
     m_ownChange = false;
     if (m_s.view)
         m_s.view->resetScroll();

@@ -54,6 +54,10 @@ public:
         std::function<void(const QString &)> setStatusText; // status panel 0
         // The view steps after a crop (fit, centre, focus).
         std::function<void()> afterCrop;
+        // A press another command takes before the cutters (a text waiting to be placed).
+        std::function<bool()> pressTakenFirst;
+        // A cutter was armed or a frame started (text is written without background since).
+        std::function<void()> cutterStarted;
     };
     explicit CutterCommands(Services services, QObject *parent = nullptr);
     ~CutterCommands() override;
