@@ -7,6 +7,8 @@
 #include "i18n/TextSource.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QMenu>
 #include <QBitmap>
 #include <QCursor>
 #include <QKeyEvent>
@@ -46,6 +48,40 @@ QCursor OwnCursor(int number)
     return QCursor(pm, 0, 0);
 }
 
+MarkerPen MarkerPenOf(int index)
+{
+    static const QColor colours[] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 0, 0),
+                                     QColor(255, 255, 0), QColor(0, 128, 0), QColor(192, 192, 192)};
+    if (index < 0 || index > 11)
+        return {colours[0], 5};
+    // Pairs of one colour: the even tag thin (5), the odd one thick (10).
+    return {colours[index / 2], index % 2 == 0 ? 5 : 10};
+}
+
+QStringList MarkerEntryNames()
+{
+    return {QStringLiteral("RedThinMenuItem"),    QStringLiteral("RedFatMenuItem"),   QStringLiteral("BlueThinMenuItem"),
+            QStringLiteral("BlueFatMenuItem"),    QStringLiteral("BlackThinMenuItem"), QStringLiteral("BlackFatMenuItem"),
+            QStringLiteral("YelThinMenuItem"),    QStringLiteral("YelFatMenuItem"),   QStringLiteral("GreenThinMenuItem"),
+            QStringLiteral("GreenFatMenuItem"),   QStringLiteral("SilverThinMenuItem"), QStringLiteral("SilverFatMenuItem")};
+}
+
+namespace {
+
+// A marker entry shows its colour as a bar: the whole height for the thick pens, 12 pixels
+// lower for the thin ones.
+QIcon markerBar(int index)
+{
+    QPixmap pm(48, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    const MarkerPen pen = MarkerPenOf(index);
+    p.fillRect(pen.width == 10 ? QRect(0, 0, 48, 16) : QRect(0, 4, 48, 4), pen.colour);
+    return QIcon(pm);
+}
+
+} // namespace
+
 AnnotationCommands::AnnotationCommands(Services services, QObject *parent) : QObject(parent), m_s(std::move(services))
 {
     buildCommands();
@@ -53,6 +89,9 @@ AnnotationCommands::AnnotationCommands(Services services, QObject *parent) : QOb
         connect(view, &PictureView::picturePressed, this, [this](const QPoint &at, Qt::MouseButton button, Qt::KeyboardModifiers) {
             if (button == Qt::LeftButton)
                 press(at);
+        });
+        connect(view, &PictureView::pictureMoved, this, [this](const QPoint &at, Qt::MouseButtons buttons) {
+            move(at, buttons & Qt::LeftButton);
         });
         connect(view, &PictureView::pictureReleased, this, [this](const QPoint &, Qt::MouseButton button) {
             if (button == Qt::LeftButton)
@@ -92,6 +131,64 @@ void AnnotationCommands::buildCommands()
     QAction *grid = c.addSwitch("CoordNetMenuItem", QStringLiteral("Koordinaten &Gitter"), [this] { return m_gridOn; },
                                 CommandGroup::View);
     connect(grid, &QAction::triggered, this, &AnnotationCommands::CoordNetMenuItemClick);
+
+    QAction *marker = c.add("MarkToolButton", QStringLiteral("Markierstift"), CommandGroup::Edit);
+    marker->setIcon(markerBar(m_markerIndex));
+    CommandSet::setHint(marker, QStringLiteral("Markierstift: mit gedrückter linker Maustaste in die Grafik zeichnen"));
+    connect(marker, &QAction::triggered, this, &AnnotationCommands::StartMarker);
+    QMenu *markers = c.addSubmenu("MarkColrPopupMenu", QStringLiteral("Markierstift"));
+    auto *group = new QActionGroup(markers);
+    const QStringList captions = {QStringLiteral("RotDuenn"),    QStringLiteral("RotFett"),    QStringLiteral("BlauDuenn"),
+                                  QStringLiteral("BlauFett"),    QStringLiteral("SchwarzDuenn"), QStringLiteral("SchwarzFett"),
+                                  QStringLiteral("GelbDuenn"),   QStringLiteral("GelbFett"),   QStringLiteral("GruenDuenn"),
+                                  QStringLiteral("GruenFett"),   QStringLiteral("SilberDuenn"), QStringLiteral("SilberFett")};
+    const QStringList names = MarkerEntryNames();
+    for (int i = 0; i < 12; ++i) {
+        QAction *a = markers->addAction(markerBar(i), captions[i]);
+        a->setObjectName(names[i]);
+        a->setCheckable(true);
+        a->setChecked(i == m_markerIndex);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, i] { SelectMarker(i); });
+    }
+}
+
+void AnnotationCommands::SelectMarker(int index)
+{
+    if (index < 0 || index > 11)
+        return;
+    m_markerIndex = index;
+    if (QAction *button = m_commands->find(QStringLiteral("MarkToolButton")))
+        button->setIcon(markerBar(index));
+    if (QAction *entry = m_commands->find(QStringLiteral("MarkColrPopupMenu")))
+        if (entry->menu() && index < entry->menu()->actions().size())
+            entry->menu()->actions().at(index)->setChecked(true);
+}
+
+void AnnotationCommands::StartMarker()
+{
+    if (!bitmap())
+        return;
+    m_s.document->TakeUndoCopy();
+    m_markerDrawing = true;
+    m_stroking = false;
+    if (m_s.view)
+        m_s.view->viewport()->setCursor(Qt::CrossCursor);
+}
+
+void AnnotationCommands::move(QPoint at, bool leftHeld)
+{
+    if (m_numbering && m_s.setStatusText)
+        m_s.setStatusText(text(QStringLiteral("statbar_set_num_in_gr"), QStringLiteral("Nummerierung")));
+    if (!m_stroking || !leftHeld)
+        return;
+    // Each piece joins the last point with round caps: merged motion events leave no gaps.
+    if (const Bitmap *b = bitmap()) {
+        const MarkerPen pen = MarkerPenOf(m_markerIndex);
+        QString error;
+        replace(DrawMarkerStroke(*b, {m_lastStrokePoint, at}, pen.colour, pen.width, &error), error, false);
+    }
+    m_lastStrokePoint = at;
 }
 
 QString AnnotationCommands::text(const QString &key, const QString &fallback) const
@@ -234,6 +331,16 @@ void AnnotationCommands::press(QPoint at)
         }
         return;
     }
+    if (m_markerDrawing) {
+        m_stroking = true;
+        m_lastStrokePoint = at;
+        if (const Bitmap *b = bitmap()) {
+            const MarkerPen pen = MarkerPenOf(m_markerIndex);
+            QString error;
+            replace(DrawMarkerStroke(*b, {at}, pen.colour, pen.width, &error), error, false);
+        }
+        return;
+    }
     if (m_numbering && !(m_s.frameActive && m_s.frameActive())) {
         if (m_lastNumber < m_nextNumber) {
             m_numbering = false;
@@ -250,6 +357,13 @@ void AnnotationCommands::press(QPoint at)
 
 void AnnotationCommands::release()
 {
+    if (m_markerDrawing) {
+        // One start, one stroke.
+        m_markerDrawing = m_stroking = false;
+        if (m_s.view)
+            m_s.view->viewport()->unsetCursor();
+        return;
+    }
     // The pointer turns to the default after the last number, so the next press ends.
     if (m_numbering)
         setNumberingCursor(m_lastNumber >= m_nextNumber);

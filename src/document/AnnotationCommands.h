@@ -72,12 +72,17 @@ public:
     void BorderMenuItemClick();
     void NumMenuItemClick();
     void CoordNetMenuItemClick();
+    // The marker: one stroke per start, in the chosen colour and width.
+    void StartMarker();
+    void SelectMarker(int index);
+    int markerIndex() const { return m_markerIndex; }
+    bool markerDrawing() const { return m_markerDrawing; }
 
     bool textPending() const { return m_textPending; }
     bool numberingMode() const { return m_numbering; }
     bool gridShown() const { return m_gridOn; }
     // A press the cutters must leave alone (a text waits to be placed).
-    bool takesPressFirst() const { return m_textPending; }
+    bool takesPressFirst() const { return m_textPending || m_markerDrawing; }
 
     // Keys: Enter places the next number before the cutters see it; Esc ends numbering or
     // a waiting text; arrows move the pointer while numbering.
@@ -86,6 +91,7 @@ public:
     bool keyPress(const QKeyEvent &event);
 
     void press(QPoint at);
+    void move(QPoint at, bool leftHeld);
     void release();
 
 private:
@@ -109,7 +115,21 @@ private:
     std::unique_ptr<ov::formats::Graphic> m_gridBackup;
     quint64 m_gridRevision = 0;
     bool m_ownChange = false;
+    int m_markerIndex = 0;
+    bool m_markerDrawing = false;
+    bool m_stroking = false;
+    QPoint m_lastStrokePoint;
 };
+
+// The marker of a marker table index: colour and pen width (red, width 5 beyond the table).
+struct MarkerPen
+{
+    QColor colour;
+    int width;
+};
+MarkerPen MarkerPenOf(int index);
+// The object names and design captions of the twelve marker entries.
+QStringList MarkerEntryNames();
 
 // The program's own pointers: 1 the text placement (a cross with an A), 22 numbering (a
 // circle holding 10). Hot spot at the top-left corner.

@@ -230,3 +230,36 @@ TEST_F(AnnotationCommandsTest, GridTogglesExactly)
 }
 
 } // namespace
+
+namespace {
+
+// A marker stroke: joined from point to point with round caps, one stroke per start, undone
+// as a whole.
+TEST_F(AnnotationCommandsTest, MarkerDrawsOneJoinedStroke)
+{
+    setPicture(filled(120, 60, qRgb(255, 255, 255)));
+    m_notes->SelectMarker(3); // blue, thick
+    trigger("MarkToolButton");
+    EXPECT_TRUE(m_notes->markerDrawing());
+    QTest::mousePress(m_view.viewport(), Qt::LeftButton, {}, QPoint(10, 30));
+    // Merged motion: one move far from the press still gives a line without gaps.
+    QMouseEvent move(QEvent::MouseMove, QPointF(100, 30), m_view.viewport()->mapToGlobal(QPointF(100, 30)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_view.viewport(), &move);
+    QTest::mouseRelease(m_view.viewport(), Qt::LeftButton, {}, QPoint(100, 30));
+    EXPECT_FALSE(m_notes->markerDrawing());
+    const QImage out = document();
+    for (int x = 10; x <= 100; ++x)
+        EXPECT_EQ(out.pixel(x, 30), qRgb(0, 0, 255)) << x;
+    const QRect area = changedArea(out, m_picture);
+    EXPECT_LE(area.height(), 11);
+    EXPECT_GE(area.height(), 9);
+    // The release ended the marker: a further drag draws nothing.
+    QTest::mousePress(m_view.viewport(), Qt::LeftButton, {}, QPoint(10, 50));
+    QTest::mouseRelease(m_view.viewport(), Qt::LeftButton, {}, QPoint(10, 50));
+    EXPECT_EQ(document(), out);
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_EQ(document(), m_picture);
+}
+
+} // namespace

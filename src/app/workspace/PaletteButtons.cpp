@@ -54,6 +54,7 @@ const ButtonEntry kButtons[] = {
     {1, "RGBChanMenuItem", PaletteIcon::Own},
     {1, "AntiaToolButton", PaletteIcon::Own, "AntiaPopupMenu"},
     {1, "ScaleToolButton", PaletteIcon::Own, "ScalePopupMenu"},
+    {1, "MarkToolButton", PaletteIcon::Own, "MarkColrPopupMenu"},
     {2, "CutterMenuItem", PaletteIcon::Own},
     {2, "CutterEnterMenuItem", PaletteIcon::Own},
     {4, "AutoFileMenuItem", PaletteIcon::AutoFile},
