@@ -104,23 +104,26 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this
         && QApplication::activeModalWidget() == nullptr) {
         auto *key = static_cast<QKeyEvent *>(event);
-        // Enter places the next number before a frame sees it; then the cutters; then the
-        // annotations' Esc and arrows.
-        std::function<bool()> handler;
-        if (m_annotations->wantsKeyFirst(*key))
-            handler = [this, key] { return m_annotations->keyPress(*key); };
-        else if (m_cutters->wantsKey(*key))
-            handler = [this, key] { return m_cutters->keyPress(*key); };
-        else if (m_annotations->wantsKey(*key))
-            handler = [this, key] { return m_annotations->keyPress(*key); };
-        if (handler) {
-            if (type == QEvent::ShortcutOverride) {
-                key->accept(); // the key comes as a key press, not as a shortcut
+        // Keys that end here: Enter for the next number (before a frame sees it), Enter and
+        // Esc of a crop frame, the annotations' Esc and arrows. They come as key presses,
+        // never as shortcuts.
+        const bool numberFirst = m_annotations->wantsKeyFirst(*key);
+        const bool frameKey = !numberFirst && m_cutters->consumesKey(*key);
+        const bool noteKey = !numberFirst && !frameKey && m_annotations->wantsKey(*key);
+        if (type == QEvent::ShortcutOverride) {
+            if (numberFirst || frameKey || noteKey) {
+                key->accept();
                 return true;
             }
-            handler();
-            return true;
+            return QMainWindow::eventFilter(watched, event);
         }
+        if (numberFirst || noteKey)
+            return m_annotations->keyPress(*key);
+        if (frameKey)
+            return m_cutters->keyPress(*key);
+        // Any other character key disarms the simple cutter and goes on to its control.
+        if (m_cutters->wantsKey(*key))
+            m_cutters->keyPress(*key);
     }
     return QMainWindow::eventFilter(watched, event);
 }

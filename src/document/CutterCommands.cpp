@@ -203,11 +203,18 @@ void CutterCommands::showOverlay()
     m_s.view->setOverlay(overlay);
 }
 
+bool CutterCommands::consumesKey(const QKeyEvent &event) const
+{
+    const int key = event.key();
+    const bool enterOrEsc = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+    return m_controller->frame() && m_controller->frame()->Active && enterOrEsc;
+}
+
 bool CutterCommands::wantsKey(const QKeyEvent &event) const
 {
     const int key = event.key();
     const bool enterOrEsc = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
-    if (m_controller->frame() && m_controller->frame()->Active && enterOrEsc)
+    if (consumesKey(event))
         return true;
     // Character keys only: shift keys and arrows leave the armed cutter alone.
     return m_controller->cutterArmed() && (enterOrEsc || key == Qt::Key_Backspace || !event.text().isEmpty());
@@ -217,7 +224,9 @@ bool CutterCommands::keyPress(const QKeyEvent &event)
 {
     if (!wantsKey(event))
         return false;
-    return m_controller->characterKey(event.key());
+    const bool consumed = consumesKey(event);
+    m_controller->characterKey(event.key());
+    return consumed;
 }
 
 } // namespace ov::document

@@ -70,9 +70,12 @@ public:
     // Drops the frame and disarms the cutter without a crop (a new picture arrived).
     void ReleaseCutterFrame();
 
-    // The main window's key preview: Enter crops and Esc cancels a frame, any character key
-    // disarms the simple cutter. True when the key was the cutters'.
+    // The main window's key preview: Enter crops and Esc cancels a frame (the key ends
+    // there); any character key disarms the simple cutter and still goes on to the control
+    // with the focus. wantsKey: the key means something to the cutters; consumesKey: it
+    // ends with them. keyPress returns whether the key was consumed.
     bool wantsKey(const QKeyEvent &event) const;
+    bool consumesKey(const QKeyEvent &event) const;
     bool keyPress(const QKeyEvent &event);
 
 private:

@@ -192,7 +192,8 @@ TEST_F(CutterCommandsTest, CharacterKeyDisarmsArrowsDoNot)
     EXPECT_FALSE(m_cutters->wantsKey(shift));
     EXPECT_FALSE(key(Qt::Key_Left));
     EXPECT_TRUE(m_cutters->controller().cutterArmed());
-    EXPECT_TRUE(key(Qt::Key_A, QStringLiteral("a")));
+    // The key disarms the cutter and still goes on to the control with the focus.
+    EXPECT_FALSE(key(Qt::Key_A, QStringLiteral("a")));
     EXPECT_FALSE(m_cutters->controller().cutterArmed());
     drag({10, 10}, {110, 60});
     EXPECT_EQ(document(), m_picture);
