@@ -168,7 +168,10 @@ bool CutterCommands::crop(QPoint corner0, QPoint corner1, QSize stretched)
         return false;
     const auto &bitmap = static_cast<const Bitmap &>(*doc.graphic());
     QString error;
-    BitmapResult result = CropStretched(bitmap, corner0, corner1, stretched, m_controller->lineWidth(), &error);
+    // The stretch follows the rectangle that remains after clamping to the picture: a band
+    // dragged beyond an edge keeps its content's scale instead of squeezing it.
+    Q_UNUSED(stretched);
+    BitmapResult result = CropStretched(bitmap, corner0, corner1, QSize(), m_controller->lineWidth(), &error);
     if (!result) {
         if (m_s.dialogs)
             m_s.dialogs->messageBox(m_s.parent, QString(), text(QStringLiteral("showmsg_except_cutterroutine"),

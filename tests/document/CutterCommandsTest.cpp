@@ -185,6 +185,13 @@ TEST_F(CutterCommandsTest, SimpleCutterCropsAtRelease)
     EXPECT_EQ(document(), m_picture);
 }
 
+TEST_F(CutterCommandsTest, BandBeyondThePictureIsClampedWithoutSqueezing)
+{
+    trigger("CutterMenuItem");
+    drag({150, 50}, {260, 130});
+    EXPECT_EQ(document(), expectedCrop(m_picture, QRect(150, 50, 50, 50), 1));
+}
+
 TEST_F(CutterCommandsTest, CharacterKeyDisarmsArrowsDoNot)
 {
     trigger("CutterMenuItem");
