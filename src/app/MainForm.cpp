@@ -1,6 +1,8 @@
 #include "app/MainForm.h"
 
 #include "document/PixelCommands.h"
+#include "document/CutterCommands.h"
+#include "document/AnnotationCommands.h"
 
 #include "app/MainLanguage.h"
 #include "app/MenuLayout.h"
@@ -33,6 +35,7 @@
 #include "platform/X11Window.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -214,6 +217,45 @@ void TMainForm::createCommands()
     pixels.afterResize = [this] { applyViewModes(); };
     m_pixels = new PixelCommands(pixels, this);
 
+    CutterCommands::Services cutters;
+    cutters.document = m_document;
+    cutters.view = m_scrollBox;
+    cutters.dialogs = m_services.dialogs;
+    cutters.texts = &m_lang;
+    cutters.parent = this;
+    cutters.style = [this] {
+        return CutterStyle{m_options.CRLineWidth, m_options.CRDotLine, m_options.CRLineColr};
+    };
+    cutters.setStatusText = [this](const QString &t) { m_statusBar->setPanelText(0, t); };
+    cutters.afterCrop = [this] { applyViewModes(); };
+    cutters.pressTakenFirst = [this] { return m_annotations && m_annotations->takesPressFirst(); };
+    cutters.cutterStarted = [this] {
+        if (m_annotations)
+            m_annotations->surface().brushClear = true;
+    };
+    m_cutters = new CutterCommands(cutters, this);
+
+    AnnotationCommands::Services notes;
+    notes.document = m_document;
+    notes.view = m_scrollBox;
+    notes.dialogs = m_services.dialogs;
+    notes.texts = &m_lang;
+    notes.parent = this;
+    notes.options = [this] { return AnnotationOptions{m_options.TxtPenWidth, m_options.TxtPenColr, m_options.FontName}; };
+    notes.setStatusText = [this](const QString &t) { m_statusBar->setPanelText(0, t); };
+    notes.afterResize = [this] { applyViewModes(); };
+    notes.frameActive = [this] {
+        const auto &frame = m_cutters->controller().frame();
+        return frame && frame->Active;
+    };
+    notes.movePointer = [](QPoint delta) { QCursor::setPos(QCursor::pos() + delta); };
+    notes.pointerInPicture = [this] {
+        QWidget *vp = m_scrollBox->viewport();
+        return m_scrollBox->pictureCoordinates(vp->mapFromGlobal(QCursor::pos()));
+    };
+    m_annotations = new AnnotationCommands(notes, this);
+    qApp->installEventFilter(this);
+
     ViewCommands::Services view;
     view.options = &m_options;
     view.document = m_document;
@@ -292,7 +334,7 @@ void TMainForm::createCommands()
     m_program = new ProgramCommands(p, this);
 
     m_commandSets = {&m_capture->commands(), &m_files->commands(), &m_edit->commands(), &m_pixels->commands(),
-                     &m_view->commands(),
+                     &m_cutters->commands(), &m_annotations->commands(), &m_view->commands(),
                      &m_hotkeyCommands->commands(), &m_program->commands()};
 }
 

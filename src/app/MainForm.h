@@ -29,6 +29,8 @@ class ITextSource;
 namespace ov::document {
 class EditCommands;
 class PixelCommands;
+class CutterCommands;
+class AnnotationCommands;
 class FileCommands;
 class PictureView;
 class TDocument;
@@ -162,6 +164,8 @@ protected:
     void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // The key preview: the cutters see keys before the control with the focus.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -219,6 +223,8 @@ private:
     std::unique_ptr<ov::document::FileCommands> m_files;
     ov::document::EditCommands *m_edit = nullptr;
     ov::document::PixelCommands *m_pixels = nullptr;
+    ov::document::CutterCommands *m_cutters = nullptr;
+    ov::document::AnnotationCommands *m_annotations = nullptr;
     ov::document::ViewCommands *m_view = nullptr;
     ov::capture::CaptureCommands *m_capture = nullptr;
     ov::capture::HotkeyCommands *m_hotkeyCommands = nullptr;

@@ -11,6 +11,8 @@
 #include "capture/CaptureCommands.h"
 #include "capture/HotkeyCommands.h"
 #include "document/HistoryList.h"
+#include "document/AnnotationCommands.h"
+#include "document/CutterCommands.h"
 #include "document/PictureView.h"
 #include "document/ViewCommands.h"
 #include "platform/DesktopSession.h"
@@ -93,6 +95,37 @@ void TMainForm::keyPressEvent(QKeyEvent *event)
     default:
         QMainWindow::keyPressEvent(event);
     }
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && m_cutters && m_annotations
+        && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this
+        && QApplication::activeModalWidget() == nullptr) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // Keys that end here: Enter for the next number (before a frame sees it), Enter and
+        // Esc of a crop frame, the annotations' Esc and arrows. They come as key presses,
+        // never as shortcuts.
+        const bool numberFirst = m_annotations->wantsKeyFirst(*key);
+        const bool frameKey = !numberFirst && m_cutters->consumesKey(*key);
+        const bool noteKey = !numberFirst && !frameKey && m_annotations->wantsKey(*key);
+        if (type == QEvent::ShortcutOverride) {
+            if (numberFirst || frameKey || noteKey) {
+                key->accept();
+                return true;
+            }
+            return QMainWindow::eventFilter(watched, event);
+        }
+        if (numberFirst || noteKey)
+            return m_annotations->keyPress(*key);
+        if (frameKey)
+            return m_cutters->keyPress(*key);
+        // Any other character key disarms the simple cutter and goes on to its control.
+        if (m_cutters->wantsKey(*key))
+            m_cutters->keyPress(*key);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::moveEvent(QMoveEvent *event)

@@ -30,7 +30,7 @@ const MenuPlace kMenus[] = {
       "NumMenuItem", "Kacheln1MenuItem", "MausMenuItem", kSeparator, "WaterMenuItem"}},
     {"AnsichtMenuItem", "&Ansicht",
      {"WinDimMenuItem", "DocCentMenuItem", "GsMenuItem", "DocFocMenuItem", "TransMenuItem", "FullScreenMenuItem",
-      kSeparator, "SystemMenuItem", "StatusBarMenuItem", kSeparator, "AMenuItem"}},
+      "CoordNetMenuItem", kSeparator, "SystemMenuItem", "StatusBarMenuItem", kSeparator, "AMenuItem"}},
     {"ExtrasMenuItem", "&Extras", {"ScriptMenuItem"}},
     {"OptionenMenuItem", "&Optionen",
      {"AutoFileMenuItem", "LoupeMenuItem", "FilledShapeMenuItem", "PrintScanMenuItem", "ColViewMenuItem",

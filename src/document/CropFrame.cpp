@@ -145,6 +145,15 @@ void CutterController::releaseFrame()
     changed();
 }
 
+void CutterController::disarm()
+{
+    if (!m_armed)
+        return;
+    m_armed = m_banding = false;
+    m_host.setPointer(Qt::ArrowCursor);
+    changed();
+}
+
 bool CutterController::press(QPoint p)
 {
     if (m_frame && m_frame->Active) {

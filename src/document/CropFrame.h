@@ -78,6 +78,8 @@ public:
     void startFrame();
     // Drops a frame without cropping (a capture or a new frame).
     void releaseFrame();
+    // Disarms the simple cutter without a crop.
+    void disarm();
     const std::optional<TMoveRect> &frame() const { return m_frame; }
 
     // Returns true when the event was the cutters'.

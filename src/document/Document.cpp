@@ -23,6 +23,7 @@ QImage TDocument::image() const
 
 void TDocument::setGraphic(std::unique_ptr<ov::formats::Graphic> graphic)
 {
+    m_lastChangeWasEdit = false;
     m_graphic = std::move(graphic);
     ++m_revision;
     emit pictureChanged();
@@ -33,8 +34,17 @@ void TDocument::setBitmap(const QImage &image)
     setGraphic(std::make_unique<ov::formats::Bitmap>(image));
 }
 
+void TDocument::setEditedGraphic(std::unique_ptr<ov::formats::Graphic> graphic)
+{
+    m_graphic = std::move(graphic);
+    m_lastChangeWasEdit = true;
+    ++m_revision;
+    emit pictureChanged();
+}
+
 void TDocument::clear()
 {
+    m_lastChangeWasEdit = false;
     m_graphic.reset();
     ++m_revision;
     emit pictureChanged();
@@ -77,6 +87,7 @@ bool TDocument::Undo()
     if (!m_undoAvailable || !m_undo)
         return false;
     m_graphic = std::make_unique<ov::formats::Bitmap>(*m_undo);
+    m_lastChangeWasEdit = true;
     setUndoAvailable(false);
     ++m_revision;
     emit pictureChanged();

@@ -30,6 +30,11 @@ public:
 
     void setGraphic(std::unique_ptr<ov::formats::Graphic> graphic);
     void setBitmap(const QImage &image); // a plain bitmap from pixels (captures, paste)
+    // An edit of the current picture (pixel operations, crops, annotations): the same as
+    // setGraphic, but the picture counts as the same picture changed, not a new one.
+    void setEditedGraphic(std::unique_ptr<ov::formats::Graphic> graphic);
+    // The last change of the picture was an edit or an undo, not a new picture.
+    bool lastChangeWasEdit() const { return m_lastChangeWasEdit; }
     void clear();
     // Counts every new picture and every change of its pixels; a copy taken at one count
     // belongs to the picture only while the count is the same.
@@ -60,6 +65,7 @@ private:
     std::unique_ptr<ov::formats::Bitmap> m_undo;
     bool m_undoAvailable = false;
     quint64 m_revision = 0;
+    bool m_lastChangeWasEdit = false;
     QString m_label = QStringLiteral("- - -");
 };
 

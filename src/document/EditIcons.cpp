@@ -97,6 +97,18 @@ void draw(QPainter &p, EditIcon which, bool enabled)
         p.setPen(pen);
         arrow({6, 9}, {12.5, 3.5});
         break;
+    case EditIcon::Cutter:
+        // Two crop corners.
+        p.drawPolyline(QPolygonF({QPointF(4, 1), QPointF(4, 12), QPointF(15, 12)}));
+        p.drawPolyline(QPolygonF({QPointF(1, 4), QPointF(12, 4), QPointF(12, 15)}));
+        break;
+    case EditIcon::CropFrame:
+        p.setPen(QPen(ink, 1.0, Qt::DashLine));
+        p.drawRect(QRectF(2.5, 2.5, 9, 9));
+        p.setPen(pen);
+        p.setBrush(accent);
+        p.drawRect(QRectF(11.5, 11.5, 3, 3));
+        break;
     }
 }
 

@@ -288,8 +288,7 @@ void PictureView::paintEvent(QPaintEvent *event)
     const QRect visible = target.intersected(exposed);
     if (visible.isEmpty())
         return;
-    const bool scaled = m_mode == Mode::Stretched || (m_mode == Mode::Focus && m_focusStretch) || m_tempSize.isValid();
-    if (scaled) {
+    if (scaledDisplay()) {
         // Only the exposed part, mapped back into the picture.
         const qreal sx = image.width() / qreal(target.width());
         const qreal sy = image.height() / qreal(target.height());
@@ -297,6 +296,7 @@ void PictureView::paintEvent(QPaintEvent *event)
                             visible.width() * sx, visible.height() * sy);
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         p.drawImage(QRectF(visible), image, source);
+        paintOverlay(p);
         return;
     }
     // One picture pixel per device pixel: copy the exposed device rectangle as it is.
@@ -310,6 +310,101 @@ void PictureView::paintEvent(QPaintEvent *event)
     const QRectF to(target.left() + clipped.left() / r, target.top() + clipped.top() / r, clipped.width() / r,
                     clipped.height() / r);
     p.drawImage(to, image, QRectF(clipped));
+    paintOverlay(p);
+}
+
+bool PictureView::scaledDisplay() const
+{
+    return m_mode == Mode::Stretched || (m_mode == Mode::Focus && m_focusStretch) || m_tempSize.isValid();
+}
+
+QPoint PictureView::pictureCoordinates(const QPoint &viewportPos) const
+{
+    const QRect target = viewportRectOfControl();
+    const QPoint in = viewportPos - target.topLeft();
+    if (m_picture.isNull())
+        return in;
+    if (scaledDisplay())
+        return QPoint(qFloor(in.x() * qreal(m_picture.width()) / qMax(1, target.width())),
+                      qFloor(in.y() * qreal(m_picture.height()) / qMax(1, target.height())));
+    const qreal r = pixelRatio();
+    return QPoint(qFloor(in.x() * r), qFloor(in.y() * r));
+}
+
+QRectF PictureView::viewportRectOf(const QRectF &pictureRect) const
+{
+    const QRect target = viewportRectOfControl();
+    qreal sx = 1 / pixelRatio(), sy = sx;
+    if (scaledDisplay() && !m_picture.isNull()) {
+        sx = target.width() / qreal(m_picture.width());
+        sy = target.height() / qreal(m_picture.height());
+    }
+    return QRectF(target.left() + pictureRect.left() * sx, target.top() + pictureRect.top() * sy,
+                  pictureRect.width() * sx, pictureRect.height() * sy);
+}
+
+void PictureView::setOverlay(const PictureOverlay &overlay)
+{
+    m_overlay = overlay;
+    viewport()->update();
+}
+
+void PictureView::paintOverlay(QPainter &p)
+{
+    if (m_overlay.isEmpty())
+        return;
+    // Not-xor: black inverts what lies below, so the lines show on any picture; drawing
+    // the same figure again would restore the pixels. Each paint starts from the picture.
+    p.save();
+    p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setBrush(Qt::NoBrush);
+    const qreal scale = viewportRectOf(QRectF(0, 0, 1, 1)).width();
+    QPen pen(m_overlay.colour, qMax<qreal>(1, m_overlay.lineWidth * scale), m_overlay.dotted ? Qt::DotLine : Qt::SolidLine);
+    pen.setCosmetic(false);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
+    for (const QRect &r : m_overlay.rects) {
+        if (r.isEmpty()) {
+            const QRectF v = viewportRectOf(QRectF(r.topLeft(), QSizeF(0, 0)));
+            p.drawLine(QLineF(v.topLeft(), viewportRectOf(QRectF(r.bottomRight() + QPoint(1, 1), QSizeF(0, 0))).topLeft()));
+            continue;
+        }
+        p.drawRect(viewportRectOf(QRectF(r)));
+    }
+    p.restore();
+}
+
+void PictureView::autoScrollToward(const QPoint &picturePoint)
+{
+    // Only when the point lies beyond what the viewport shows: drags inside never drift.
+    const QPointF v = viewportRectOf(QRectF(picturePoint, QSizeF(0, 0))).topLeft();
+    const QSize vp = viewport()->size();
+    const int dx = v.x() >= vp.width() ? 1 : (v.x() < 0 ? -1 : 0);
+    const int dy = v.y() >= vp.height() ? 1 : (v.y() < 0 ? -1 : 0);
+    if (dx || dy)
+        scrollBy(dx * horizontalScrollBar()->singleStep(), dy * verticalScrollBar()->singleStep());
+}
+
+void PictureView::mousePressEvent(QMouseEvent *event)
+{
+    emit picturePressed(pictureCoordinates(event->position().toPoint()), event->button(), event->modifiers());
+    // The picture control takes its own presses, so the drag stays with it.
+    event->setAccepted(!m_picture.isNull());
+}
+
+void PictureView::mouseReleaseEvent(QMouseEvent *event)
+{
+    emit pictureReleased(pictureCoordinates(event->position().toPoint()), event->button());
+    // The picture control takes its own presses, so the drag stays with it.
+    event->setAccepted(!m_picture.isNull());
+}
+
+void PictureView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    emit pictureDoubleClicked(pictureCoordinates(event->position().toPoint()), event->button());
+    // The picture control takes its own presses, so the drag stays with it.
+    event->setAccepted(!m_picture.isNull());
 }
 
 void PictureView::resizeEvent(QResizeEvent *event)
@@ -345,6 +440,7 @@ void PictureView::mouseMoveEvent(QMouseEvent *event)
     const QPoint px = pictureAt(event->position().toPoint());
     if (px.x() >= 0)
         emit picturePointHovered(px);
+    emit pictureMoved(pictureCoordinates(event->position().toPoint()), event->buttons());
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 

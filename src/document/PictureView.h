@@ -1,12 +1,27 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QImage>
+#include <QList>
 #include <QPointer>
+#include <QRect>
 
 namespace ov::document {
 
 class FocusFrame;
+
+// Outlines shown over the picture (the cutters' band, frame and handle), in picture
+// coordinates. They are painted over the picture with an inverting raster operation and
+// never become part of it.
+struct PictureOverlay
+{
+    QList<QRect> rects;
+    QColor colour = Qt::black;
+    int lineWidth = 1;
+    bool dotted = false;
+    bool isEmpty() const { return rects.isEmpty(); }
+};
 
 // The picture's scroll view. The picture control is an explicit rectangle in content
 // coordinates (other parts read its size); one picture pixel is one device pixel, also on
@@ -52,18 +67,39 @@ public:
 
     // Picture pixel under a viewport point, or (-1, -1) outside the picture.
     QPoint pictureAt(const QPoint &viewportPos) const;
+    // The picture coordinates of any viewport point, also outside the picture (drags).
+    QPoint pictureCoordinates(const QPoint &viewportPos) const;
+    // A picture rectangle in viewport coordinates.
+    QRectF viewportRectOf(const QRectF &pictureRect) const;
+
+    void setOverlay(const PictureOverlay &overlay);
+    const PictureOverlay &overlay() const { return m_overlay; }
+
+    // One line step toward a picture point that lies beyond the visible area.
+    void autoScrollToward(const QPoint &picturePoint);
 
 signals:
     void controlRectChanged(const QRect &rect);
     void picturePointHovered(const QPoint &picturePixel);
+    // The mouse on the picture control, in picture coordinates.
+    void picturePressed(const QPoint &at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void pictureMoved(const QPoint &at, Qt::MouseButtons buttons);
+    void pictureReleased(const QPoint &at, Qt::MouseButton button);
+    void pictureDoubleClicked(const QPoint &at, Qt::MouseButton button);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    bool scaledDisplay() const;
+    void paintOverlay(QPainter &painter);
+
     void layoutControl();
     void updateScrollBars();
     QRect viewportRectOfControl() const;
@@ -78,6 +114,7 @@ private:
     QRect m_control;
     QSize m_tempSize;
     QPointer<FocusFrame> m_frame;
+    PictureOverlay m_overlay;
 };
 
 } // namespace ov::document

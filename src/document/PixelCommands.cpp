@@ -147,7 +147,7 @@ bool PixelCommands::apply(const std::function<BitmapResult(const Bitmap &, QStri
     }
     doc.TakeUndoCopy();
     const QSize after(result->width(), result->height());
-    doc.setGraphic(std::make_unique<Bitmap>(std::move(*result)));
+    doc.setEditedGraphic(std::make_unique<Bitmap>(std::move(*result)));
     if (after != before && m_s.afterResize)
         m_s.afterResize();
     return true;

@@ -772,4 +772,62 @@ TEST_F(MainFormTest, ThePicturesContextMenuHoldsThePictureCommands)
     EXPECT_FALSE(form->pictureView()->focusStretched());
     EXPECT_TRUE(stretch->isEnabled());
     form->options().EndDlg = false;
+
+#include "document/PictureView.h"
+
+#include <QTest>
+#include <QToolButton>
+
+// The cutters in the window: entries in Bearbeiten and on the cutter palette; a frame drawn
+// with the mouse on the picture crops with Enter and Esc puts the picture back, the keys
+// reaching the cutters whichever control has the focus.
+TEST_F(MainFormTest, TheCropFrameCropsWithEnterAndCancelsWithEsc)
+{
+    auto form = makeForm();
+    QImage picture(120, 80, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 2, y * 3, (x + y) & 0xff));
+    form->document().setBitmap(picture);
+    form->show();
+    settle();
+    auto *edit = form->findChild<QMenu *>(QStringLiteral("BearbeitenMenuItem"));
+    ASSERT_TRUE(edit);
+    QStringList names;
+    for (QAction *a : edit->actions())
+        names << a->objectName();
+    EXPECT_TRUE(names.contains(QStringLiteral("CutterMenuItem")));
+    EXPECT_TRUE(names.contains(QStringLiteral("CutterEnterMenuItem")));
+    QAction *frame = form->findChild<QAction *>(QStringLiteral("CutterEnterMenuItem"));
+    ASSERT_TRUE(frame);
+    const auto &buttons = form->workspace().palette(2)->buttons();
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0]->defaultAction()->objectName(), QStringLiteral("CutterMenuItem"));
+    EXPECT_EQ(buttons[1]->defaultAction(), frame);
+
+    QWidget *vp = form->pictureView()->viewport();
+    const QPoint origin = form->pictureView()->viewportRectOf(QRectF(0, 0, 1, 1)).topLeft().toPoint();
+    auto drawFrame = [&] {
+        frame->trigger();
+        QTest::mousePress(vp, Qt::LeftButton, {}, origin + QPoint(10, 20));
+        QMouseEvent move(QEvent::MouseMove, QPointF(origin + QPoint(60, 50)), vp->mapToGlobal(QPointF(origin + QPoint(60, 50))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(vp, &move);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, origin + QPoint(60, 50));
+    };
+    drawFrame();
+    EXPECT_EQ(form->document().image().convertToFormat(QImage::Format_RGB32), picture);
+    QTest::keyClick(form->pictureView(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(form->document().image().convertToFormat(QImage::Format_RGB32), picture);
+
+    drawFrame();
+    QTest::keyClick(form->pictureView(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(form->document().image().size(), QSize(50, 30));
+    QAction *undo = form->findChild<QAction *>(QStringLiteral("UndoMenuItem"));
+    ASSERT_TRUE(undo);
+    undo->trigger();
+    settle();
+    EXPECT_EQ(form->document().image().convertToFormat(QImage::Format_RGB32), picture);
 }

@@ -19,8 +19,8 @@ struct ButtonEntry
     const char *dropDown = nullptr; // a menu the button's arrow opens
 };
 
-// The commands of each palette in order. The commands of palettes 2 and 3 (cropping and the
-// word processor) arrive with those tools; until then the two palettes stay out of sight.
+// The commands of each palette in order. The commands of palette 3 (the word processor)
+// arrive with that tool; until then the palette stays out of sight.
 const ButtonEntry kButtons[] = {
     {0, "ScanMenuItem", PaletteIcon::Scan, "ScanShapePopupMenu"},
     {0, "DeskMenuItem", PaletteIcon::ScanDesktop},
@@ -54,6 +54,9 @@ const ButtonEntry kButtons[] = {
     {1, "RGBChanMenuItem", PaletteIcon::Own},
     {1, "AntiaToolButton", PaletteIcon::Own, "AntiaPopupMenu"},
     {1, "ScaleToolButton", PaletteIcon::Own, "ScalePopupMenu"},
+    {1, "MarkToolButton", PaletteIcon::Own, "MarkColrPopupMenu"},
+    {2, "CutterMenuItem", PaletteIcon::Own},
+    {2, "CutterEnterMenuItem", PaletteIcon::Own},
     {4, "AutoFileMenuItem", PaletteIcon::AutoFile},
     {4, "LoupeMenuItem", PaletteIcon::Loupe},
     {4, "PrintScanMenuItem", PaletteIcon::PrintScan},

@@ -84,11 +84,11 @@ TEST_F(WorkspaceTest, FirstStartShowsTheDesignPalettes)
     auto form = shownForm();
     TWorkspace &ws = form->workspace();
     EXPECT_EQ(checked(*form), (std::vector<bool>{true, true, true, false, false, false, false}));
-    // The cropping and word-processor palettes have no commands yet: kept out of sight,
-    // their entries cannot be chosen, their flags stay as stored.
-    EXPECT_EQ(shown(*form), (std::vector<bool>{true, true, false, false, false, false, false}));
-    EXPECT_FALSE(ws.paletteAction(2)->isEnabled());
-    EXPECT_TRUE(ws.paletteFlag(2));
+    EXPECT_EQ(shown(*form), (std::vector<bool>{true, true, true, false, false, false, false}));
+    EXPECT_TRUE(ws.paletteAction(2)->isEnabled());
+    // The word-processor palette has no commands yet: kept out of sight, its entry cannot
+    // be chosen.
+    EXPECT_FALSE(ws.paletteAction(3)->isEnabled());
     for (int i = 0; i < kPaletteCount; ++i)
         EXPECT_FALSE(ws.palette(i)->isFloating()) << i;
     EXPECT_GE(ws.controlBar()->menuBand()->width(), TControlBar::kMenuMinimumWidth);
@@ -194,7 +194,7 @@ TEST_F(WorkspaceTest, FloatingDockedAndHiddenPalettesComeBackAfterARestart)
     EXPECT_EQ(ws.palette(0)->width(), floatedAt.width());
     EXPECT_LT(ws.palette(0)->width(), ws.palette(0)->dockedSize().width()) << "its buttons wrap";
     EXPECT_EQ(checked(*form), (std::vector<bool>{true, false, true, false, false, false, true}));
-    EXPECT_EQ(shown(*form), (std::vector<bool>{true, false, false, false, false, false, true}));
+    EXPECT_EQ(shown(*form), (std::vector<bool>{true, false, true, false, false, false, true}));
     EXPECT_EQ(ws.palette(1)->bounds().topLeft(), grafikBounds.topLeft());
 }
 
