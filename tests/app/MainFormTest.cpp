@@ -772,6 +772,7 @@ TEST_F(MainFormTest, ThePicturesContextMenuHoldsThePictureCommands)
     EXPECT_FALSE(form->pictureView()->focusStretched());
     EXPECT_TRUE(stretch->isEnabled());
     form->options().EndDlg = false;
+}
 
 #include "document/PictureView.h"
 
