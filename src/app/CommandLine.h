@@ -10,7 +10,7 @@ namespace ov::app {
 // display unless its job does.
 struct ProgramRequest
 {
-    enum class Kind { Window, Help, Version, Convert, Capture, Edit, UsageError };
+    enum class Kind { Window, Help, Version, Convert, Capture, Edit, Find, Compare, Split, Join, UsageError };
     Kind kind = Kind::Window;
     QStringList files;  // Window: the picture to open first, as an absolute path
     QString error;      // UsageError: what was wrong

@@ -21,6 +21,7 @@
 #include "capture/ScanToolHints.h"
 #include "document/Document.h"
 #include "document/EditCommands.h"
+#include "tools/ToolCommands.h"
 #include "document/FileCommands.h"
 #include "document/HistoryList.h"
 #include "document/PictureView.h"
@@ -289,9 +290,11 @@ void TMainForm::createCommands()
     p.setLanguage = [this](int index) { setLanguage(index); };
     m_program = new ProgramCommands(p, this);
 
+    m_tools = new ov::tools::ToolCommands({m_services.dialogs, &m_lang, this}, this);
+
     m_commandSets = {&m_capture->commands(), &m_files->commands(), &m_edit->commands(), &m_pixels->commands(),
                      &m_view->commands(),
-                     &m_hotkeyCommands->commands(), &m_program->commands()};
+                     &m_hotkeyCommands->commands(), &m_program->commands(), &m_tools->commands()};
 }
 
 QAction *TMainForm::findCommand(const QString &name) const

@@ -35,6 +35,9 @@ class TDocument;
 class THistoryList;
 class ViewCommands;
 }
+namespace ov::tools {
+class ToolCommands;
+}
 namespace ov::capture {
 class CaptureCommands;
 class HotkeyCommands;
@@ -220,6 +223,7 @@ private:
     ov::capture::CaptureCommands *m_capture = nullptr;
     ov::capture::HotkeyCommands *m_hotkeyCommands = nullptr;
     ProgramCommands *m_program = nullptr;
+    ov::tools::ToolCommands *m_tools = nullptr;
     std::vector<const CommandSet *> m_commandSets;
     ov::platform::GlobalHotkeys *m_hotkeys = nullptr;
     TIdleCommands *m_idle = nullptr;

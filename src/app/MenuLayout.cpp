@@ -22,7 +22,7 @@ struct MenuPlace
 // The menu bar, left to right.
 const MenuPlace kMenus[] = {
     {"DateiMenuItem", "&Datei",
-     {"ScanMenuItem", "DeskMenuItem", "ScanTwainMenuItem", kSeparator, "OpenMenuItem", "ReopenMenuItem",
+     {"ScanMenuItem", "DeskMenuItem", "ScanTwainMenuItem", "ScanFileMenuItem", kSeparator, "OpenMenuItem", "ReopenMenuItem",
       "SaveAsMenuItem", "FastSaveMenuItem", kSeparator, "ExitMenuItem"}},
     {"BearbeitenMenuItem", "&Bearbeiten",
      {"UndoMenuItem", kSeparator, "CutMenuItem", "CopyMenuItem", "PasteMenuItem", kSeparator, "CutterMenuItem",
@@ -31,7 +31,7 @@ const MenuPlace kMenus[] = {
     {"AnsichtMenuItem", "&Ansicht",
      {"WinDimMenuItem", "DocCentMenuItem", "GsMenuItem", "DocFocMenuItem", "TransMenuItem", "FullScreenMenuItem",
       kSeparator, "SystemMenuItem", "StatusBarMenuItem", kSeparator, "AMenuItem"}},
-    {"ExtrasMenuItem", "&Extras", {"ScriptMenuItem"}},
+    {"ExtrasMenuItem", "&Extras", {"ScriptMenuItem", kSeparator, "SplitMenuItem"}},
     {"OptionenMenuItem", "&Optionen",
      {"AutoFileMenuItem", "LoupeMenuItem", "FilledShapeMenuItem", "PrintScanMenuItem", "ColViewMenuItem",
       "JpgScaleMenuItem", "TimeScanMenuItem", "FileAsBmpMenuItem", "ExtGraphHKMenuItem", kSeparator,

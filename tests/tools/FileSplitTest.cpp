@@ -8,7 +8,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace ov::tools;
@@ -227,4 +230,47 @@ TEST(FileCompare, SizesFirstThenEveryByte)
     const QString fifo = dir.filePath(QStringLiteral("fifo"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     EXPECT_EQ(compareFiles(fifo, dir.filePath(QStringLiteral("a")), &error), CompareResult::Failed);
+}
+
+// A full disk: a 1 MB tmpfs in a private mount namespace of a child process.
+TEST(FileSplitSafety, AFullDiskLeavesNoPiecesAndNoJoinOutput)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("big.bin"));
+    const QByteArray data = randomBytes(3 * 1024 * 1024);
+    writeFile(source, data);
+    const QString small = dir.filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkdir(small));
+    // Pieces for the join, on the ordinary disk.
+    SplitResult pieces;
+    QString error;
+    ASSERT_TRUE(splitFile(source, dir.path(), 1024 * 1024, false, &pieces, &error)) << qPrintable(error);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool isolated = ::unshare(CLONE_NEWNS) == 0
+                              || (::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0);
+        if (!isolated || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=1m") != 0)
+            ::_exit(77);
+        SplitResult split;
+        QString why;
+        if (splitFile(source, small, 400 * 1024, false, &split, &why) || !split.pieces.isEmpty())
+            ::_exit(1);
+        if (!why.contains(QLatin1String("big.")))
+            ::_exit(2);
+        JoinResult join;
+        if (joinPieces(pieces.pieces.first(), small, QStringLiteral("out"), false, &join, &why))
+            ::_exit(3);
+        if (!QDir(small).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+            ::_exit(4);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 split succeeded, 2 message, 3 join succeeded, 4 files left";
 }
