@@ -1,5 +1,6 @@
 #include "tools/TextMatcher.h"
 #include "tools/TextSearch.h"
+#include "tools/TextOutputModel.h"
 #include "tools/TextSearchWorker.h"
 #include "platform/FolderWalk.h"
 
@@ -280,4 +281,25 @@ TEST(TextSearch, RecordLinesFollowThePaneFormat)
     EXPECT_EQ((TextSearchRecord{"/etc/x", false, 3, {}}).displayLine(), QStringLiteral("/etc/x = Zeile 3"));
     EXPECT_EQ((TextSearchRecord{"/f", true, 0, QStringLiteral("Permission denied")}).displayLine(),
               QStringLiteral("Fehler: Permission denied beim Durchsuchen der Datei /f"));
+}
+
+TEST(TextOutputModel, RowsKeepTheirRealPathsAndCountHits)
+{
+    ov::tools::TextOutputModel model;
+    int inserted = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+    const QByteArray odd("/tmp/a = b\xff.txt");
+    model.appendBatch({{odd, false, 4, QStringLiteral("x")},
+                       {"/tmp/locked", true, 0, QStringLiteral("Permission denied")},
+                       {"/tmp/c", false, 1, QStringLiteral("x")}});
+    EXPECT_EQ(inserted, 1) << "one insertion per batch";
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.recordAt(0)->path, odd);
+    EXPECT_EQ(model.data(model.index(0), Qt::DisplayRole).toString(),
+              QString::fromUtf8("/tmp/a = b\xef\xbf\xbd.txt = Zeile 4"));
+    EXPECT_EQ(model.hitCount(), 2);
+    EXPECT_EQ(model.recordAt(3), nullptr);
+    model.clear();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.hitCount(), 0);
 }
