@@ -21,7 +21,9 @@
 #include "capture/ScanToolHints.h"
 #include "document/Document.h"
 #include "document/EditCommands.h"
+#include "tools/TextSearchCommands.h"
 #include "tools/ToolCommands.h"
+#include "platform/DesktopOpen.h"
 #include "document/FileCommands.h"
 #include "document/HistoryList.h"
 #include "document/PictureView.h"
@@ -291,10 +293,19 @@ void TMainForm::createCommands()
     m_program = new ProgramCommands(p, this);
 
     m_tools = new ov::tools::ToolCommands({m_services.dialogs, &m_lang, this}, this);
+    ov::tools::TextSearchCommands::Services search;
+    search.dialogs = m_services.dialogs;
+    search.texts = &m_lang;
+    search.parent = this;
+    search.appendResults = &m_options.DelLastTextscanResult;
+    search.dockPane = [this](TBaseDockForm *pane) { m_dockPanels->addDockWindow(pane, TDockPanels::Role::TextOutput); };
+    search.openFile = [](const QString &file) { return ov::platform::openWithDesktop(file); };
+    m_textSearch = new ov::tools::TextSearchCommands(search, this);
 
     m_commandSets = {&m_capture->commands(), &m_files->commands(), &m_edit->commands(), &m_pixels->commands(),
                      &m_view->commands(),
-                     &m_hotkeyCommands->commands(), &m_program->commands(), &m_tools->commands()};
+                     &m_hotkeyCommands->commands(), &m_program->commands(), &m_tools->commands(),
+                     &m_textSearch->commands()};
 }
 
 QAction *TMainForm::findCommand(const QString &name) const

@@ -37,6 +37,7 @@ class ViewCommands;
 }
 namespace ov::tools {
 class ToolCommands;
+class TextSearchCommands;
 }
 namespace ov::capture {
 class CaptureCommands;
@@ -224,6 +225,7 @@ private:
     ov::capture::HotkeyCommands *m_hotkeyCommands = nullptr;
     ProgramCommands *m_program = nullptr;
     ov::tools::ToolCommands *m_tools = nullptr;
+    ov::tools::TextSearchCommands *m_textSearch = nullptr;
     std::vector<const CommandSet *> m_commandSets;
     ov::platform::GlobalHotkeys *m_hotkeys = nullptr;
     TIdleCommands *m_idle = nullptr;

@@ -22,7 +22,7 @@ struct MenuPlace
 // The menu bar, left to right.
 const MenuPlace kMenus[] = {
     {"DateiMenuItem", "&Datei",
-     {"ScanMenuItem", "DeskMenuItem", "ScanTwainMenuItem", "ScanFileMenuItem", kSeparator, "OpenMenuItem", "ReopenMenuItem",
+     {"ScanMenuItem", "DeskMenuItem", "ScanTwainMenuItem", "ScanFileMenuItem", "ScanTxtMenuItem", kSeparator, "OpenMenuItem", "ReopenMenuItem",
       "SaveAsMenuItem", "FastSaveMenuItem", kSeparator, "ExitMenuItem"}},
     {"BearbeitenMenuItem", "&Bearbeiten",
      {"UndoMenuItem", kSeparator, "CutMenuItem", "CopyMenuItem", "PasteMenuItem", kSeparator, "CutterMenuItem",
@@ -30,7 +30,7 @@ const MenuPlace kMenus[] = {
       "NumMenuItem", "Kacheln1MenuItem", "MausMenuItem", kSeparator, "WaterMenuItem"}},
     {"AnsichtMenuItem", "&Ansicht",
      {"WinDimMenuItem", "DocCentMenuItem", "GsMenuItem", "DocFocMenuItem", "TransMenuItem", "FullScreenMenuItem",
-      kSeparator, "SystemMenuItem", "StatusBarMenuItem", kSeparator, "AMenuItem"}},
+      kSeparator, "SystemMenuItem", "StatusBarMenuItem", "FileOutputMenuItem", kSeparator, "AMenuItem"}},
     {"ExtrasMenuItem", "&Extras", {"ScriptMenuItem", kSeparator, "SplitMenuItem"}},
     {"OptionenMenuItem", "&Optionen",
      {"AutoFileMenuItem", "LoupeMenuItem", "FilledShapeMenuItem", "PrintScanMenuItem", "ColViewMenuItem",

@@ -54,7 +54,6 @@ void CaptureCommands::buildCommands()
         m_s.options->ScanTool = tool;
     });
     // Entries whose windows come later are shown disabled.
-    c.add("ScanTxt2MenuItem", QStringLiteral("Scannen nach Text..."))->setEnabled(false);
     connect(c.add("ScanTwain2MenuItem", QStringLiteral("Scannen &Twainquelle...")), &QAction::triggered, this,
             [this] { ScanTwainMenuItemClick(); });
     for (const auto &[name, caption] : {std::pair{"AviVdo2MenuItem", "Scannen &Avi-Sequenz..."},

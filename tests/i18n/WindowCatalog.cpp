@@ -7,6 +7,8 @@
 #include "platform/Registry.h"
 #include "shell/ShlExtType.h"
 #include "tools/FileSplitForm.h"
+#include "tools/TextOutputModel.h"
+#include "tools/TextSearchForms.h"
 #include "tools/ToolCommands.h"
 #include "document/ColViewForm.h"
 #include "document/Document.h"
@@ -50,6 +52,14 @@ const std::vector<CatalogWindow> &builtWindows()
              static FakeDialogService dialogs;
              static ov::tools::ToolCommands commands({&dialogs, nullptr, nullptr});
              return std::make_unique<ov::tools::TFileSplitBMForm>(&commands);
+         }},
+        {QStringLiteral("TFindOptBMForm"), [] { return std::make_unique<ov::tools::TFindOptBMForm>(); }},
+        {QStringLiteral("TFindProcessForm"),
+         [] { return std::make_unique<ov::tools::TFindProcessForm>(QStringLiteral("x"), QStringLiteral("/")); }},
+        {QStringLiteral("TFileOutputBDForm"),
+         [] {
+             static ov::tools::TextOutputModel model;
+             return std::make_unique<ov::tools::TFileOutputBDForm>(&model, nullptr);
          }},
         {QStringLiteral("TShlExtTypeBMForm"),
          [] {

@@ -3,11 +3,15 @@
 #include "tools/FileSplit.h"
 #include "tools/FileSplitForm.h"
 #include "tools/ToolCommands.h"
+#include "tools/TextOutputModel.h"
+#include "tools/TextSearchCommands.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -135,4 +139,54 @@ TEST(ToolCommands, SplitDialogBuildsItsNamedControls)
     for (const char *name : {"DimEdit", "ByteChoiceButton", "SplitButton", "UnsplitButton", "FileSplitCloseButton"})
         EXPECT_NE(form.findChild<QWidget *>(QLatin1String(name)), nullptr) << name;
     EXPECT_TRUE(form.DimEdit()->text().isEmpty());
+}
+
+TEST(TextSearchCommands, ASearchFillsThePaneAndTheSwitchFollowsIt)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("a.txt")), "needle\nx needle needle");
+    QWidget window;
+    ov::test::FakeDialogService dialogs;
+    bool append = false;
+    int docked = 0;
+    QStringList opened;
+    TextSearchCommands::Services s;
+    s.dialogs = &dialogs;
+    s.parent = &window;
+    s.appendResults = &append;
+    s.dockPane = [&](ov::app::TBaseDockForm *) { ++docked; };
+    s.openFile = [&](const QString &file) { opened << file; return true; };
+    TextSearchCommands search(s);
+    QAction *paneSwitch = search.commands().find(QStringLiteral("FileOutputMenuItem"));
+    ASSERT_NE(paneSwitch, nullptr);
+    EXPECT_FALSE(paneSwitch->isChecked());
+
+    auto runOnce = [&] {
+        ASSERT_TRUE(search.startSearch({QStringLiteral("needle"), true, false, dir.path(), false}));
+        EXPECT_FALSE(search.startSearch({QStringLiteral("needle"), true, false, dir.path(), false}));
+        QElapsedTimer t;
+        t.start();
+        while (search.searching() && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(search.searching());
+    };
+    runOnce();
+    EXPECT_EQ(docked, 1);
+    EXPECT_TRUE(search.paneShown());
+    EXPECT_TRUE(paneSwitch->isChecked());
+    ASSERT_EQ(search.model().rowCount(), 3);
+    EXPECT_EQ(search.model().data(search.model().index(2), Qt::DisplayRole).toString(),
+              dir.filePath(QStringLiteral("a.txt")) + QStringLiteral(" = Zeile 2"));
+    // Without "append" a new search empties the list first; with it the list grows.
+    runOnce();
+    EXPECT_EQ(search.model().rowCount(), 3);
+    append = true;
+    runOnce();
+    EXPECT_EQ(search.model().rowCount(), 6);
+    search.openRow(0);
+    EXPECT_EQ(opened, QStringList{dir.filePath(QStringLiteral("a.txt"))});
+    search.showPane(false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(search.paneShown());
+    EXPECT_FALSE(paneSwitch->isChecked());
 }
