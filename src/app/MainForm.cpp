@@ -251,7 +251,12 @@ void TMainForm::createCommands()
     m_capture = new CaptureCommands(c, this);
     m_capture->workingDelay = m_options.ScanDelay;
     connect(this, &TMainForm::startScanRequested, m_capture, [this] { m_capture->ScanClick(false); });
-    connect(m_capture, &CaptureCommands::toolNotAvailable, this, [this] {
+    connect(m_capture, &CaptureCommands::toolNotAvailable, this, [this](int tool) {
+        // The scan tools "Dateien" and "Text" lead to the file tools.
+        if (tool == 10 && m_tools)
+            return m_tools->CompareFiles();
+        if (tool == 11 && m_textSearch)
+            return m_textSearch->ScanTxtMenuItemClick();
         message(QString(), GetText(QStringLiteral("showmsg_tool_not_available")), MsgIcon::Information, MsgButtons::Ok);
     });
 
