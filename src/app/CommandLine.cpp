@@ -15,6 +15,14 @@ ProgramRequest ParseProgramArguments(const QStringList &arguments, const QString
             return {ProgramRequest::Kind::Capture, {}, {}};
         if (first == QLatin1String("--edit"))
             return {ProgramRequest::Kind::Edit, {}, {}};
+        if (first == QLatin1String("--find"))
+            return {ProgramRequest::Kind::Find, {}, {}};
+        if (first == QLatin1String("--compare"))
+            return {ProgramRequest::Kind::Compare, {}, {}};
+        if (first == QLatin1String("--split"))
+            return {ProgramRequest::Kind::Split, {}, {}};
+        if (first == QLatin1String("--join"))
+            return {ProgramRequest::Kind::Join, {}, {}};
     }
     bool optionsEnded = false;
     for (const QString &a : arguments) {
@@ -47,6 +55,10 @@ QString ProgramHelpText()
         "       orvisto32 --convert --to EXT [--out DIR] [--overwrite] FILE...\n"
         "       orvisto32 --edit OP[,OP...] --out FILE [--overwrite] FILE\n"
         "       orvisto32 --scan | --scan-desktop\n"
+        "       orvisto32 --find TEXT [--case] [--recurse] PLACE\n"
+        "       orvisto32 --compare FILE1 FILE2\n"
+        "       orvisto32 --split BYTES [--out DIR] [--overwrite] FILE\n"
+        "       orvisto32 --join --ext EXT [--out DIR] [--overwrite] PIECE\n"
         "       orvisto32 --version | --help\n"
         "\n"
         "Without a switch the program opens its window, with FILE as the first picture; while it\n"
@@ -56,6 +68,9 @@ QString ProgramHelpText()
         "  --edit      mirror, rotate, grey, scale, smooth ... a picture without a display\n"
         "  --scan      run the current scan tool in the window program (started if none runs)\n"
         "  --scan-desktop  capture the desktop in the window program (started if none runs)\n"
+        "  --find      list the lines of files holding a text\n"
+        "  --compare   tell whether two files are identical (exit 0) or differ (exit 1)\n"
+        "  --split     cut a file into numbered pieces; --join puts them together again\n"
         "  --version   print the version and exit\n"
         "  --help      show this help and exit (the commands have their own: --convert --help)\n"
         "  --          the next argument is a file name, even when it starts with '-'\n"

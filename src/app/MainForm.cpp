@@ -24,6 +24,9 @@
 #include "capture/ScanToolHints.h"
 #include "document/Document.h"
 #include "document/EditCommands.h"
+#include "tools/TextSearchCommands.h"
+#include "tools/ToolCommands.h"
+#include "platform/DesktopOpen.h"
 #include "document/FileCommands.h"
 #include "document/HistoryList.h"
 #include "document/PictureView.h"
@@ -292,7 +295,12 @@ void TMainForm::createCommands()
     m_capture->workingDelay = m_options.ScanDelay;
     connect(this, &TMainForm::startScanRequested, m_capture, [this] { m_capture->ScanClick(false); });
     connect(this, &TMainForm::startDesktopScanRequested, m_capture, [this] { m_capture->DeskMenuItemClick(true); });
-    connect(m_capture, &CaptureCommands::toolNotAvailable, this, [this] {
+    connect(m_capture, &CaptureCommands::toolNotAvailable, this, [this](int tool) {
+        // The scan tools "Dateien" and "Text" lead to the file tools.
+        if (tool == 10 && m_tools)
+            return m_tools->CompareFiles();
+        if (tool == 11 && m_textSearch)
+            return m_textSearch->ScanTxtMenuItemClick();
         message(QString(), GetText(QStringLiteral("showmsg_tool_not_available")), MsgIcon::Information, MsgButtons::Ok);
     });
 
@@ -333,9 +341,20 @@ void TMainForm::createCommands()
     p.setLanguage = [this](int index) { setLanguage(index); };
     m_program = new ProgramCommands(p, this);
 
+    m_tools = new ov::tools::ToolCommands({m_services.dialogs, &m_lang, this}, this);
+    ov::tools::TextSearchCommands::Services search;
+    search.dialogs = m_services.dialogs;
+    search.texts = &m_lang;
+    search.parent = this;
+    search.appendResults = &m_options.DelLastTextscanResult;
+    search.dockPane = [this](TBaseDockForm *pane) { m_dockPanels->addDockWindow(pane, TDockPanels::Role::TextOutput); };
+    search.openFile = [](const QString &file) { return ov::platform::openWithDesktop(file); };
+    m_textSearch = new ov::tools::TextSearchCommands(search, this);
+
     m_commandSets = {&m_capture->commands(), &m_files->commands(), &m_edit->commands(), &m_pixels->commands(),
                      &m_cutters->commands(), &m_annotations->commands(), &m_view->commands(),
-                     &m_hotkeyCommands->commands(), &m_program->commands()};
+                     &m_hotkeyCommands->commands(), &m_program->commands(), &m_tools->commands(),
+                     &m_textSearch->commands()};
 }
 
 QAction *TMainForm::findCommand(const QString &name) const

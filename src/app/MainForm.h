@@ -37,6 +37,10 @@ class TDocument;
 class THistoryList;
 class ViewCommands;
 }
+namespace ov::tools {
+class ToolCommands;
+class TextSearchCommands;
+}
 namespace ov::capture {
 class CaptureCommands;
 class HotkeyCommands;
@@ -229,6 +233,8 @@ private:
     ov::capture::CaptureCommands *m_capture = nullptr;
     ov::capture::HotkeyCommands *m_hotkeyCommands = nullptr;
     ProgramCommands *m_program = nullptr;
+    ov::tools::ToolCommands *m_tools = nullptr;
+    ov::tools::TextSearchCommands *m_textSearch = nullptr;
     std::vector<const CommandSet *> m_commandSets;
     ov::platform::GlobalHotkeys *m_hotkeys = nullptr;
     TIdleCommands *m_idle = nullptr;

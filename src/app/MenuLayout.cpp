@@ -22,7 +22,7 @@ struct MenuPlace
 // The menu bar, left to right.
 const MenuPlace kMenus[] = {
     {"DateiMenuItem", "&Datei",
-     {"ScanMenuItem", "DeskMenuItem", "ScanTwainMenuItem", kSeparator, "OpenMenuItem", "ReopenMenuItem",
+     {"ScanMenuItem", "DeskMenuItem", "ScanTwainMenuItem", "ScanFileMenuItem", "ScanTxtMenuItem", kSeparator, "OpenMenuItem", "ReopenMenuItem",
       "SaveAsMenuItem", "FastSaveMenuItem", kSeparator, "ExitMenuItem"}},
     {"BearbeitenMenuItem", "&Bearbeiten",
      {"UndoMenuItem", kSeparator, "CutMenuItem", "CopyMenuItem", "PasteMenuItem", kSeparator, "CutterMenuItem",
@@ -30,8 +30,8 @@ const MenuPlace kMenus[] = {
       "NumMenuItem", "Kacheln1MenuItem", "MausMenuItem", kSeparator, "WaterMenuItem"}},
     {"AnsichtMenuItem", "&Ansicht",
      {"WinDimMenuItem", "DocCentMenuItem", "GsMenuItem", "DocFocMenuItem", "TransMenuItem", "FullScreenMenuItem",
-      "CoordNetMenuItem", kSeparator, "SystemMenuItem", "StatusBarMenuItem", kSeparator, "AMenuItem"}},
-    {"ExtrasMenuItem", "&Extras", {"ScriptMenuItem"}},
+      "CoordNetMenuItem", kSeparator, "SystemMenuItem", "StatusBarMenuItem", "FileOutputMenuItem", kSeparator, "AMenuItem"}},
+    {"ExtrasMenuItem", "&Extras", {"ScriptMenuItem", kSeparator, "SplitMenuItem"}},
     {"OptionenMenuItem", "&Optionen",
      {"AutoFileMenuItem", "LoupeMenuItem", "FilledShapeMenuItem", "PrintScanMenuItem", "ColViewMenuItem",
       "JpgScaleMenuItem", "TimeScanMenuItem", "FileAsBmpMenuItem", "ExtGraphHKMenuItem", kSeparator,

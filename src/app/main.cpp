@@ -6,6 +6,7 @@
 
 #include "formats/ConvertCommand.h"
 #include "platform/DesktopSession.h"
+#include "tools/FileToolsCommandLine.h"
 
 #include <QDir>
 
@@ -26,6 +27,14 @@ int main(int argc, char **argv)
         return ov::capture::RunCaptureCommand(argc, argv);
     case Kind::Edit:
         return ov::document::RunEditCommand(argc, argv);
+    case Kind::Find:
+        return ov::tools::RunFindCommand(arguments);
+    case Kind::Compare:
+        return ov::tools::RunCompareCommand(arguments);
+    case Kind::Split:
+        return ov::tools::RunSplitCommand(arguments);
+    case Kind::Join:
+        return ov::tools::RunJoinCommand(arguments);
     case Kind::Version:
         std::printf("orvisto32 %s\n", OV_VERSION);
         return 0;

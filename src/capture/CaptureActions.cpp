@@ -54,9 +54,6 @@ void CaptureCommands::buildCommands()
         m_s.options->ScanTool = tool;
     });
     // Entries whose windows come later are shown disabled.
-    for (const auto &[name, caption] : {std::pair{"ScanTxt2MenuItem", "Scannen nach Text..."},
-                                        std::pair{"ScanFile2MenuItem", "Scannen Date&ien..."}})
-        c.add(name, QString::fromUtf8(caption))->setEnabled(false);
     connect(c.add("ScanTwain2MenuItem", QStringLiteral("Scannen &Twainquelle...")), &QAction::triggered, this,
             [this] { ScanTwainMenuItemClick(); });
     for (const auto &[name, caption] : {std::pair{"AviVdo2MenuItem", "Scannen &Avi-Sequenz..."},

@@ -33,7 +33,7 @@ bool neutral(const QString &text)
 {
     static const QSet<QString> same = {
         QStringLiteral("Orvisto 5.0"), QStringLiteral("Orvisto 5.0 Professional"), QStringLiteral("Ellipse"),
-        QStringLiteral("Desktop"), QStringLiteral("Text"), QStringLiteral("&PrintScan"), QStringLiteral("&TimeScan"),
+        QStringLiteral("Desktop"), QStringLiteral("Text"), QStringLiteral("Text:"), QStringLiteral("&PrintScan"), QStringLiteral("&TimeScan"),
         QStringLiteral("Information"), QStringLiteral("Inf&o..."), QStringLiteral("R&eadme"), QStringLiteral("Standard"),
         QStringLiteral("Remote-PC"), QStringLiteral("© Velantic"), QStringLiteral("Farbcodes"), QStringLiteral("OK"),
         QStringLiteral("&OK"), QStringLiteral("Windows Bitmap (*.bmp)"), QStringLiteral("X: 0   Y: 0"),

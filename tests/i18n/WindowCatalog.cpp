@@ -6,6 +6,10 @@
 #include "app/MainForm.h"
 #include "platform/Registry.h"
 #include "shell/ShlExtType.h"
+#include "tools/FileSplitForm.h"
+#include "tools/TextOutputModel.h"
+#include "tools/TextSearchForms.h"
+#include "tools/ToolCommands.h"
 #include "document/ColViewForm.h"
 #include "document/Document.h"
 #include "document/JpgScaleForm.h"
@@ -42,6 +46,20 @@ const std::vector<CatalogWindow> &builtWindows()
              services.registry = &registry;
              services.dialogs = &dialogs;
              return std::make_unique<ov::app::TMainForm>(services);
+         }},
+        {QStringLiteral("TFileSplitBMForm"),
+         [] {
+             static FakeDialogService dialogs;
+             static ov::tools::ToolCommands commands({&dialogs, nullptr, nullptr});
+             return std::make_unique<ov::tools::TFileSplitBMForm>(&commands);
+         }},
+        {QStringLiteral("TFindOptBMForm"), [] { return std::make_unique<ov::tools::TFindOptBMForm>(); }},
+        {QStringLiteral("TFindProcessForm"),
+         [] { return std::make_unique<ov::tools::TFindProcessForm>(QStringLiteral("x"), QStringLiteral("/")); }},
+        {QStringLiteral("TFileOutputBDForm"),
+         [] {
+             static ov::tools::TextOutputModel model;
+             return std::make_unique<ov::tools::TFileOutputBDForm>(&model, nullptr);
          }},
         {QStringLiteral("TShlExtTypeBMForm"),
          [] {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QString>
+
+#include <vector>
+
+class QMenu;
+
+namespace ov::tools {
+
+// One row of the keyboard help: a command, its keys and its description. Hotkey rows are
+// marked per row, so sorting keeps their look.
+struct KeyboardHelpRow
+{
+    QString command;
+    QString keys;
+    QString description;
+    bool hotkey = false;
+};
+
+// The rows of one menu: each item (separators skipped, hidden and disabled ones listed), then
+// the items of its submenu; deeper submenus are not listed. Captions keep their "&" markers.
+std::vector<KeyboardHelpRow> menuRows(const QMenu *menu, bool german);
+
+// A shortcut as text in the window's language ("Strg+Alt+Z" in German).
+QString keysText(const QKeySequence &keys, bool german);
+
+// The row copy: command, "------", keys, "------", description.
+QString rowClipboardText(const KeyboardHelpRow &row);
+// The list copy: tabs between cells, one row per line.
+QString listClipboardText(const std::vector<KeyboardHelpRow> &rows);
+// The text file: per row the command and each non-empty cell after it, each followed by "; ".
+QString listFileText(const std::vector<KeyboardHelpRow> &rows);
+
+// Sorts by column 0 (command), 1 (keys) or 2 (description), ignoring letter case; equal
+// rows keep their order.
+void sortRows(std::vector<KeyboardHelpRow> &rows, int column);
+
+} // namespace ov::tools
