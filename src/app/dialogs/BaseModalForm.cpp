@@ -17,6 +17,7 @@ TBaseModalForm::TBaseModalForm(const QString &className, const QString &translat
     , m_activeName(className)
     , m_language(this, translatorName, titleKey)
 {
+    m_helpTopic = DialogHelpTopic(className);
     setObjectName(className);
     setModal(true);
 }

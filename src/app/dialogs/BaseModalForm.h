@@ -46,7 +46,7 @@ protected:
 private:
     QString m_className;
     QString m_activeName;
-    QString m_helpTopic = QStringLiteral("index.htm");
+    QString m_helpTopic;
     i18n::WindowTranslator m_language;
 };
 

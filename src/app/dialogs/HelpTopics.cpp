@@ -20,6 +20,25 @@ QString HelpTopicFile(const QString &topic)
                                          .arg(german ? QStringLiteral("de") : QStringLiteral("en"), topic));
 }
 
+QString DialogHelpTopic(const QString &className)
+{
+    static const struct
+    {
+        const char *dialog;
+        const char *topic;
+    } topics[] = {{"TAboutDlgBMForm", "about.htm"},        {"TGifColOptBMForm", "gifcol.htm"},
+                  {"TShlExtTypeBMForm", "shell.htm"},      {"TRGBChannelsBMForm", "picture.htm"},
+                  {"TAntialiasing2BMForm", "picture.htm"}, {"TNewDimPicBMForm", "picture.htm"},
+                  {"TScaleBMForm", "picture.htm"},         {"TGraphDimBMForm", "picture.htm"},
+                  {"TBorderPropertyBMForm", "annotations.htm"}, {"TNumKindBMForm", "annotations.htm"},
+                  {"TFileSplitBMForm", "extratools.htm"},  {"TFindOptBMForm", "extratools.htm"},
+                  {"TFindProcessForm", "extratools.htm"}};
+    for (const auto &t : topics)
+        if (className == QLatin1String(t.dialog))
+            return QLatin1String(t.topic);
+    return QLatin1String(kMainTopic);
+}
+
 bool HelpAvailable()
 {
     return QFileInfo(HelpTopicFile(QLatin1String(kMainTopic))).isFile();

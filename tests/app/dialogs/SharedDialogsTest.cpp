@@ -312,7 +312,8 @@ TEST(HelpTopics, TheManualShipsInBothLanguagesAndF1OpensTheDialogsPage)
 {
     ov::platform::resetProgramFolderForTests(); // the build's program folder
     auto &hub = ov::i18n::LanguageHub::instance();
-    for (const char *topic : {"index.htm", "scan.htm", "file.htm", "edit.htm", "view.htm", "options.htm", "extratools.htm"}) {
+    for (const char *topic : {"index.htm", "scan.htm", "file.htm", "edit.htm", "view.htm", "options.htm", "extratools.htm",
+                              "about.htm", "gifcol.htm", "shell.htm", "picture.htm", "annotations.htm"}) {
         for (int language : {0, 1}) {
             hub.SetLanguageIndex(language);
             EXPECT_TRUE(QFileInfo(HelpTopicFile(QLatin1String(topic))).isFile()) << topic << " " << language;
@@ -321,6 +322,11 @@ TEST(HelpTopics, TheManualShipsInBothLanguagesAndF1OpensTheDialogsPage)
     hub.SetLanguageIndex(1);
     EXPECT_TRUE(HelpTopicFile(QStringLiteral("scan.htm")).endsWith(QStringLiteral("/help/en/HTM_Grafik/scan.htm")));
     EXPECT_TRUE(HelpAvailable());
+    // Every dialog's page exists; a dialog without one gets the main page.
+    for (const char *dialog : {"TAboutDlgBMForm", "TGifColOptBMForm", "TShlExtTypeBMForm", "TScaleBMForm",
+                               "TNumKindBMForm", "TFindOptBMForm", "TUnknownBMForm"})
+        EXPECT_TRUE(QFileInfo(HelpTopicFile(DialogHelpTopic(QLatin1String(dialog)))).isFile()) << dialog;
+    EXPECT_EQ(DialogHelpTopic(QStringLiteral("TUnknownBMForm")), QStringLiteral("index.htm"));
 
     QTemporaryDir dir;
     const QString opened = dir.filePath(QStringLiteral("opened"));
