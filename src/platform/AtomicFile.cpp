@@ -75,8 +75,10 @@ bool createTemporarySibling(const QString &target, TemporarySibling *tmp, QStrin
     return true;
 }
 
-bool commitTemporarySibling(TemporarySibling *tmp, const QString &target, QString *error)
+bool finishTemporarySibling(TemporarySibling *tmp, const QString &target, QString *error)
 {
+    if (tmp->fd < 0)
+        return !tmp->path.isEmpty();
     bool ok = ::fsync(tmp->fd) == 0;
     if (!ok && error)
         *error = errnoText(QStringLiteral("cannot write"), target);
@@ -86,6 +88,12 @@ bool commitTemporarySibling(TemporarySibling *tmp, const QString &target, QStrin
             *error = errnoText(QStringLiteral("cannot write"), target);
     }
     tmp->fd = -1;
+    return ok;
+}
+
+bool commitTemporarySibling(TemporarySibling *tmp, const QString &target, QString *error)
+{
+    bool ok = finishTemporarySibling(tmp, target, error);
     if (ok && ::rename(QFile::encodeName(tmp->path).constData(), QFile::encodeName(target).constData()) != 0) {
         ok = false;
         if (error)

@@ -23,6 +23,10 @@ struct TemporarySibling
     QString path;
 };
 bool createTemporarySibling(const QString &target, TemporarySibling *tmp, QString *error);
+// Syncs and closes the temporary file and keeps it, so many can wait to be committed
+// together without holding a descriptor each.
+bool finishTemporarySibling(TemporarySibling *tmp, const QString &target, QString *error);
+// Renames the temporary file over target (syncing and closing it first unless finished).
 bool commitTemporarySibling(TemporarySibling *tmp, const QString &target, QString *error);
 void discardTemporarySibling(TemporarySibling *tmp);
 

@@ -150,10 +150,13 @@ bool splitFile(const QString &source, const QString &outFolder, std::int64_t pie
         targets << path;
     }
 
-    auto undo = [&] {
-        for (const QString &written : std::as_const(result->pieces))
-            QFile::remove(written);
-        result->pieces.clear();
+    // Every piece is written in full beside its target first; only then are they renamed
+    // into place, so a failure leaves the folder (and any file the user allowed us to
+    // replace) exactly as it was.
+    std::vector<platform::TemporarySibling> written;
+    auto discardAll = [&] {
+        for (platform::TemporarySibling &tmp : written)
+            platform::discardTemporarySibling(&tmp);
     };
     std::int64_t offset = 0;
     for (const QString &path : std::as_const(targets)) {
@@ -161,18 +164,25 @@ bool splitFile(const QString &source, const QString &outFolder, std::int64_t pie
         platform::TemporarySibling tmp;
         QString why;
         bool ok = platform::createTemporarySibling(path, &tmp, &why);
-        if (ok && length > 0 && !platform::copyFileBytes(in.handle(), offset, tmp.fd, length, source, path, &why)) {
-            platform::discardTemporarySibling(&tmp);
+        if (ok)
+            written.push_back(tmp);
+        if (ok && length > 0 && !platform::copyFileBytes(in.handle(), offset, tmp.fd, length, source, path, &why))
             ok = false;
-        }
-        if (ok && !platform::commitTemporarySibling(&tmp, path, &why))
+        if (ok && !platform::finishTemporarySibling(&written.back(), path, &why))
             ok = false;
         if (!ok) {
-            undo();
+            discardAll();
             return fail(error, why);
         }
-        result->pieces << path;
         offset += length;
+    }
+    for (size_t k = 0; k < written.size(); ++k) {
+        QString why;
+        if (!platform::commitTemporarySibling(&written[k], targets[int(k)], &why)) {
+            discardAll(); // the pieces not yet in place; those in place are complete
+            return fail(error, why);
+        }
+        result->pieces << targets[int(k)];
     }
     return true;
 }
