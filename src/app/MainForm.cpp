@@ -341,12 +341,19 @@ void TMainForm::createCommands()
     p.setLanguage = [this](int index) { setLanguage(index); };
     m_program = new ProgramCommands(p, this);
 
-    m_tools = new ov::tools::ToolCommands({m_services.dialogs, &m_lang, this}, this);
+    ov::tools::ToolCommands::Services tools{m_services.dialogs, &m_lang, this};
+    tools.menuBar = [this] { return static_cast<const QMenuBar *>(menuBar()); };
+    tools.hotkeys = [this] {
+        const TOrvistoOptions &o = m_options;
+        return std::array<int, 6>{o.HK1, o.HK2, o.HK3, o.HK4, o.HK5, o.HK6};
+    };
+    m_tools = new ov::tools::ToolCommands(tools, this);
     ov::tools::TextSearchCommands::Services search;
     search.dialogs = m_services.dialogs;
     search.texts = &m_lang;
     search.parent = this;
     search.appendResults = &m_options.DelLastTextscanResult;
+    search.registry = m_services.registry;
     search.dockPane = [this](TBaseDockForm *pane) { m_dockPanels->addDockWindow(pane, TDockPanels::Role::TextOutput); };
     search.openFile = [](const QString &file) { return ov::platform::openWithDesktop(file); };
     m_textSearch = new ov::tools::TextSearchCommands(search, this);

@@ -37,7 +37,7 @@ const MenuPlace kMenus[] = {
       "JpgScaleMenuItem", "TimeScanMenuItem", "FileAsBmpMenuItem", "ExtGraphHKMenuItem", kSeparator,
       "LanguageMenuItem"}},
     {"FensterMenuItem", "&Fenster", {}},
-    {"HilfeMenuItem", "&Hilfe", {"HandbuchMenuItem", "ReadmeMenuItem", kSeparator, "InfoMenuItem"}},
+    {"HilfeMenuItem", "&Hilfe", {"HandbuchMenuItem", "ReadmeMenuItem", "KeyboardMenuItem", kSeparator, "InfoMenuItem"}},
 };
 
 const std::initializer_list<const char *> kTrayEntries = {

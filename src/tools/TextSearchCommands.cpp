@@ -67,7 +67,7 @@ bool TextSearchCommands::searching() const
 void TextSearchCommands::ScanTxtMenuItemClick()
 {
     if (!m_options) {
-        m_options = new TFindOptBMForm(m_s.parent);
+        m_options = new TFindOptBMForm(m_s.registry, m_s.parent);
         connect(m_options, &TFindOptBMForm::placeButtonClicked, this, [this] { placeButtonClick(); });
     }
     if (m_options->ShowModal() != QDialog::Accepted)
@@ -84,8 +84,7 @@ void TextSearchCommands::ScanTxtMenuItemClick()
     request.singleFile = m_options->OnlyFileCheckBox->isChecked();
     request.recurse = m_options->ChkSubDirsCheckBox->isChecked();
     request.place = m_options->FndPlcHistoryCombo->currentText().trimmed();
-    if (m_options->FndPlcHistoryCombo->findText(request.place) < 0)
-        m_options->FndPlcHistoryCombo->insertItem(0, request.place);
+    m_options->rememberPlace();
     startSearch(request);
 }
 

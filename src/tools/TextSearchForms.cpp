@@ -1,5 +1,6 @@
 #include "tools/TextSearchForms.h"
 
+#include "document/HistoryCombo.h"
 #include "tools/TextOutputModel.h"
 
 #include <QAction>
@@ -17,7 +18,7 @@
 
 namespace ov::tools {
 
-TFindOptBMForm::TFindOptBMForm(QWidget *owner)
+TFindOptBMForm::TFindOptBMForm(ov::platform::Registry *registry, QWidget *owner)
     : TBaseModalForm(QStringLiteral("TFindOptBMForm"), QStringLiteral("FindOptMultiLanguage"),
                      QStringLiteral("Set_FindOptForm_Title"), owner)
 {
@@ -34,7 +35,14 @@ TFindOptBMForm::TFindOptBMForm(QWidget *owner)
     auto *placeLabel = new QLabel(QStringLiteral("Verzeichnis/Datei:"), this);
     placeLabel->setObjectName(QStringLiteral("FndPlcLabel"));
     auto *placeRow = new QHBoxLayout;
-    FndPlcHistoryCombo = new QComboBox(this);
+    if (registry) {
+        auto *history = new ov::document::THistoryCombo(*registry, this);
+        history->setRegistryPath(QStringLiteral("Software\\Velantic\\Orvisto\\5.0"));
+        history->setIniSection(QStringLiteral("FindPlace"));
+        FndPlcHistoryCombo = history;
+    } else {
+        FndPlcHistoryCombo = new QComboBox(this);
+    }
     FndPlcHistoryCombo->setObjectName(QStringLiteral("FndPlcHistoryCombo"));
     FndPlcHistoryCombo->setEditable(true);
     FndPlcHistoryCombo->setMinimumWidth(280);
@@ -70,6 +78,17 @@ TFindOptBMForm::TFindOptBMForm(QWidget *owner)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     Language().components().addDescendants(this);
     TranslateNow();
+}
+
+void TFindOptBMForm::rememberPlace()
+{
+    const QString place = FndPlcHistoryCombo->currentText().trimmed();
+    if (auto *history = qobject_cast<ov::document::THistoryCombo *>(FndPlcHistoryCombo)) {
+        history->addCurrentText();
+        history->setCurrentText(place);
+    } else if (FndPlcHistoryCombo->findText(place) < 0) {
+        FndPlcHistoryCombo->insertItem(0, place);
+    }
 }
 
 TFindProcessForm::TFindProcessForm(const QString &text, const QString &place, QWidget *owner)

@@ -7,6 +7,7 @@
 #include "platform/Registry.h"
 #include "shell/ShlExtType.h"
 #include "tools/FileSplitForm.h"
+#include "tools/KeyboardHelpForm.h"
 #include "tools/TextOutputModel.h"
 #include "tools/TextSearchForms.h"
 #include "tools/ToolCommands.h"
@@ -52,6 +53,13 @@ const std::vector<CatalogWindow> &builtWindows()
              static FakeDialogService dialogs;
              static ov::tools::ToolCommands commands({&dialogs, nullptr, nullptr});
              return std::make_unique<ov::tools::TFileSplitBMForm>(&commands);
+         }},
+        {QStringLiteral("TKeybHlpBMForm"),
+         [] {
+             static FakeDialogService dialogs;
+             ov::tools::TKeybHlpBMForm::Services services;
+             services.dialogs = &dialogs;
+             return std::make_unique<ov::tools::TKeybHlpBMForm>(services);
          }},
         {QStringLiteral("TFindOptBMForm"), [] { return std::make_unique<ov::tools::TFindOptBMForm>(); }},
         {QStringLiteral("TFindProcessForm"),

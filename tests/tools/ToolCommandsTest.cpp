@@ -2,6 +2,8 @@
 #include "app/commands/CommandSet.h"
 #include "tools/FileSplit.h"
 #include "tools/FileSplitForm.h"
+#include "tools/TextSearchForms.h"
+#include "platform/Registry.h"
 #include "tools/ToolCommands.h"
 #include "tools/TextOutputModel.h"
 #include "tools/TextSearchCommands.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -189,4 +192,24 @@ TEST(TextSearchCommands, ASearchFillsThePaneAndTheSwitchFollowsIt)
     QCoreApplication::processEvents();
     EXPECT_FALSE(search.paneShown());
     EXPECT_FALSE(paneSwitch->isChecked());
+}
+
+TEST(TextSearchCommands, ThePlaceBoxRemembersPlacesAcrossRuns)
+{
+    QTemporaryDir regDir;
+    {
+        ov::platform::Registry registry(regDir.path());
+        TFindOptBMForm form(&registry);
+        for (const char *place : {"/srv/a", "/srv/b", "/srv/a"}) {
+            form.FndPlcHistoryCombo->setCurrentText(QLatin1String(place));
+            form.rememberPlace();
+        }
+        EXPECT_EQ(form.FndPlcHistoryCombo->currentText(), QStringLiteral("/srv/a"));
+    }
+    ov::platform::Registry registry(regDir.path());
+    TFindOptBMForm again(&registry);
+    QStringList places;
+    for (int i = 0; i < again.FndPlcHistoryCombo->count(); ++i)
+        places << again.FndPlcHistoryCombo->itemText(i);
+    EXPECT_EQ(places, (QStringList{QStringLiteral("/srv/a"), QStringLiteral("/srv/b")}));
 }
