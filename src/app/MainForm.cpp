@@ -342,7 +342,7 @@ void TMainForm::createCommands()
     m_program = new ProgramCommands(p, this);
 
     ov::tools::ToolCommands::Services tools{m_services.dialogs, &m_lang, this};
-    tools.menuBar = [this] { return static_cast<const QMenuBar *>(menuBar()); };
+    tools.menuBar = [this] { return static_cast<const QMenuBar *>(m_menuBar); };
     tools.hotkeys = [this] {
         const TOrvistoOptions &o = m_options;
         return std::array<int, 6>{o.HK1, o.HK2, o.HK3, o.HK4, o.HK5, o.HK6};

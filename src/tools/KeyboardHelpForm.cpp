@@ -67,7 +67,8 @@ TKeybHlpBMForm::TKeybHlpBMForm(Services services, QWidget *owner)
     m_groups = new QComboBox(this);
     m_groups->setObjectName(QStringLiteral("KHCmdComboBox"));
     m_groups->setMaxVisibleItems(12);
-    m_groups->setMinimumWidth(180);
+    m_groups->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_groups->setMinimumContentsLength(18);
     label->setBuddy(m_groups);
     top->addWidget(m_groups);
     auto button = [this, top](const char *name, const QString &caption) {
@@ -87,7 +88,8 @@ TKeybHlpBMForm::TKeybHlpBMForm(Services services, QWidget *owner)
     top->addStretch();
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("KeybHlpImage"));
-    picture->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+    const QIcon icon = owner ? owner->window()->windowIcon() : QApplication::windowIcon();
+    picture->setPixmap(icon.pixmap(32, 32));
     top->addWidget(picture);
     outer->addLayout(top);
 
@@ -105,6 +107,7 @@ TKeybHlpBMForm::TKeybHlpBMForm(Services services, QWidget *owner)
     m_list->setColumnWidth(1, 110);
     m_list->setColumnWidth(2, 400);
     m_list->setWordWrap(false);
+    m_list->setTabKeyNavigation(false); // Tab leaves the list for the group box and the buttons
     // The selection stays visible while another control has the focus.
     QPalette pal = m_list->palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));

@@ -66,7 +66,12 @@ std::vector<KeyboardHelpRow> groupRows(int group, const QMenuBar *bar, const std
     static const char *const kMenus[7] = {"DateiMenuItem",    "BearbeitenMenuItem", "AnsichtMenuItem", "ExtrasMenuItem",
                                           "OptionenMenuItem", "FensterMenuItem",    "HilfeMenuItem"};
     auto menu = [bar](int index) -> const QMenu * {
-        return bar ? bar->findChild<QMenu *>(QLatin1String(kMenus[index]), Qt::FindDirectChildrenOnly) : nullptr;
+        if (!bar)
+            return nullptr;
+        for (const QAction *entry : bar->actions())
+            if (const QMenu *m = entry->menu(); m && m->objectName() == QLatin1String(kMenus[index]))
+                return m;
+        return nullptr;
     };
     std::vector<KeyboardHelpRow> rows;
     if (group >= 0 && group <= 6)
