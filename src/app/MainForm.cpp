@@ -355,7 +355,7 @@ void TMainForm::createCommands()
     search.appendResults = &m_options.DelLastTextscanResult;
     search.registry = m_services.registry;
     search.dockPane = [this](TBaseDockForm *pane) { m_dockPanels->addDockWindow(pane, TDockPanels::Role::TextOutput); };
-    search.openFile = [](const QString &file) { return ov::platform::openWithDesktop(file); };
+    search.openFile = [](const QByteArray &path) { return ov::platform::openPathWithDesktop(path); };
     m_textSearch = new ov::tools::TextSearchCommands(search, this);
 
     m_commandSets = {&m_capture->commands(), &m_files->commands(), &m_edit->commands(), &m_pixels->commands(),

@@ -157,8 +157,9 @@ void TextSearchCommands::openRow(int row)
     const TextSearchRecord *record = m_model->recordAt(row);
     if (!record)
         return;
+    // The stored bytes, not a decoded name: a name that is not UTF-8 would not survive.
     const QString path = QFile::decodeName(record->path);
-    if (!m_s.openFile || !m_s.openFile(path))
+    if (!m_s.openFile || !m_s.openFile(record->path))
         m_s.dialogs->messageBox(m_s.parent, {},
                                 text("showmsg_open_result_failed", QStringLiteral("Die Datei kann nicht geöffnet werden: "))
                                     + path,

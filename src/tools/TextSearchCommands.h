@@ -45,7 +45,7 @@ public:
         bool *appendResults = nullptr; // the option DelLastTextscanResult
         ov::platform::Registry *registry = nullptr; // the places' history
         std::function<void(ov::app::TBaseDockForm *)> dockPane; // into the bottom panel
-        std::function<bool(const QString &)> openFile;          // the desktop's program
+        std::function<bool(const QByteArray &)> openFile;       // the desktop's program, path as on disk
     };
     explicit TextSearchCommands(Services services, QObject *parent = nullptr);
     ~TextSearchCommands() override;

@@ -152,13 +152,13 @@ TEST(TextSearchCommands, ASearchFillsThePaneAndTheSwitchFollowsIt)
     ov::test::FakeDialogService dialogs;
     bool append = false;
     int docked = 0;
-    QStringList opened;
+    QList<QByteArray> opened;
     TextSearchCommands::Services s;
     s.dialogs = &dialogs;
     s.parent = &window;
     s.appendResults = &append;
     s.dockPane = [&](ov::app::TBaseDockForm *) { ++docked; };
-    s.openFile = [&](const QString &file) { opened << file; return true; };
+    s.openFile = [&](const QByteArray &path) { opened << path; return true; };
     TextSearchCommands search(s);
     QAction *paneSwitch = search.commands().find(QStringLiteral("FileOutputMenuItem"));
     ASSERT_NE(paneSwitch, nullptr);
@@ -187,7 +187,7 @@ TEST(TextSearchCommands, ASearchFillsThePaneAndTheSwitchFollowsIt)
     runOnce();
     EXPECT_EQ(search.model().rowCount(), 6);
     search.openRow(0);
-    EXPECT_EQ(opened, QStringList{dir.filePath(QStringLiteral("a.txt"))});
+    EXPECT_EQ(opened, QList<QByteArray>{QFile::encodeName(dir.filePath(QStringLiteral("a.txt")))});
     search.showPane(false);
     QCoreApplication::processEvents();
     EXPECT_FALSE(search.paneShown());
