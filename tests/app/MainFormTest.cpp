@@ -832,3 +832,24 @@ TEST_F(MainFormTest, TheCropFrameCropsWithEnterAndCancelsWithEsc)
     settle();
     EXPECT_EQ(form->document().image().convertToFormat(QImage::Format_RGB32), picture);
 }
+
+#include <QDockWidget>
+
+TEST_F(MainFormTest, TheTextOutputDocksBelowThePicture)
+{
+    auto form = makeForm();
+    form->resize(800, 600);
+    form->show();
+    settle();
+    QAction *paneSwitch = form->findChild<QAction *>(QStringLiteral("FileOutputMenuItem"));
+    ASSERT_NE(paneSwitch, nullptr);
+    paneSwitch->trigger();
+    settle();
+    auto *pane = form->findChild<QDockWidget *>(QStringLiteral("TFileOutputBDForm"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(paneSwitch->isChecked());
+    EXPECT_FALSE(pane->isFloating());
+    EXPECT_EQ(form->dockWidgetArea(pane), Qt::BottomDockWidgetArea);
+    EXPECT_GE(pane->geometry().top(), form->centralWidget()->geometry().bottom()) << "below the picture, not over the menus";
+    EXPECT_GT(pane->height(), 40);
+}
