@@ -1,5 +1,6 @@
 #include "tools/TextSearchForms.h"
 
+#include "app/dialogs/PathLabel.h"
 #include "document/HistoryCombo.h"
 #include "tools/TextOutputModel.h"
 
@@ -97,25 +98,25 @@ TFindProcessForm::TFindProcessForm(const QString &text, const QString &place, QW
 {
     setObjectName(QStringLiteral("TFindProcessForm"));
     setWindowTitle(QStringLiteral("Suchen"));
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
+    setMinimumWidth(420);
     auto *outer = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    auto row = [&](const char *name, const QString &caption, const QString &value) {
+    auto row = [&](const char *name, const QString &caption, QLabel *shown) {
         auto *label = new QLabel(caption, this);
         label->setObjectName(QLatin1String(name));
-        auto *shown = new QLabel(value, this);
         shown->setObjectName(QLatin1String(name) + QStringLiteral("Value"));
         shown->setTextInteractionFlags(Qt::NoTextInteraction);
         form->addRow(label, shown);
         return shown;
     };
-    row("SearchTextTitleLabel", QStringLiteral("Text:"), text);
+    row("SearchTextTitleLabel", QStringLiteral("Text:"), new QLabel(text, this));
     // Long places keep their tail: "/..." and the end of the path.
-    QLabel *placeLabel = row("FindPlaceTitleLabel", QStringLiteral("Suchen von:"), QString());
-    placeLabel->setText(placeLabel->fontMetrics().elidedText(place, Qt::ElideMiddle, 320));
-    placeLabel->setToolTip(place);
-    m_hits = row("FindHitsTitleLabel", QStringLiteral("Gefunden:"), QStringLiteral("0"));
+    auto *placeLabel = new ov::app::TPathLabel(this);
+    placeLabel->setPath(place);
+    row("FindPlaceTitleLabel", QStringLiteral("Suchen von:"), placeLabel);
+    m_hits = row("FindHitsTitleLabel", QStringLiteral("Gefunden:"), new QLabel(QStringLiteral("0"), this));
     outer->addLayout(form);
     auto *stop = new QPushButton(QStringLiteral("Abbrechen"), this);
     stop->setObjectName(QStringLiteral("FindStopButton"));
