@@ -35,7 +35,8 @@ run() { # json, then name/command pairs
     local json=$1; shift
     local args=()
     while (($#)); do args+=(-n "$1" "$2"); shift 2; done
-    hyperfine --warmup 1 --runs 7 --prepare sync -i --export-json "$json" "${args[@]}" >/dev/null
+    # Through a pipe: grep stops at the first hit when its output is /dev/null.
+    hyperfine --warmup 1 --runs 7 --prepare sync -i --output=pipe --export-json "$json" "${args[@]}" >/dev/null
 }
 
 echo "== text search: copy of /usr/include"
@@ -59,10 +60,13 @@ rm -rf "$work/include"
 echo "== split, join, compare: 500 MiB of random bytes, pieces of 1000000"
 head -c 524288000 /dev/urandom >"$work/big.bin"
 mkdir -p "$work/ours" "$work/theirs"
+# Our pieces reach the disk before they appear (one flush); split leaves that to the kernel,
+# so split followed by sync is shown beside.
 run "$work/split.json" ours-split "rm -f $work/ours/*; $ov --split 1000000 --out $work/ours $work/big.bin" \
-    split "rm -f $work/theirs/*; split -b 1000000 -d -a 3 $work/big.bin $work/theirs/big.bin."
+    split "rm -f $work/theirs/*; split -b 1000000 -d -a 3 $work/big.bin $work/theirs/big.bin." \
+    split-sync "rm -f $work/theirs/*; split -b 1000000 -d -a 3 $work/big.bin $work/theirs/big.bin. && sync -f $work/theirs"
 ratio "$work/split.json" ours-split split 1.0
-run "$work/join.json" ours-join "$ov --join --ext out --overwrite --out $work $work/ours/big.bin.001" \
+run "$work/join.json" ours-join "$ov --join --ext out --overwrite --out $work $work/ours/big.001" \
     cat-sync "cat $work/theirs/big.bin.* > $work/cat.out && sync $work/cat.out"
 ratio "$work/join.json" ours-join cat-sync 1.1
 cp "$work/big.bin" "$work/other.bin"
@@ -76,9 +80,9 @@ ratio "$work/cmp-last.json" ours-last-byte cmp-last-byte 1.2
 
 echo "== peak memory (target < 64 MB)"
 for cmd in "--split 1000000 --overwrite --out $work/ours $work/big.bin" \
-           "--join --ext out --overwrite --out $work $work/ours/big.bin.001" \
+           "--join --ext out --overwrite --out $work $work/ours/big.001" \
            "--compare $work/big.bin $work/other.bin"; do
-    kb=$(/usr/bin/time -f %M "$ov" $cmd 2>&1 >/dev/null | tail -1)
+    kb=$( { /usr/bin/time -f %M "$ov" $cmd >/dev/null; } 2>&1 | tail -1 || true)
     awk -v c="${cmd%% *}" -v kb="$kb" 'BEGIN { mb = kb / 1024;
         printf "  %-10s %6.1f MB%s\n", c, mb, (mb < 64 ? "" : "  MISSED") }'
 done
