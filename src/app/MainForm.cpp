@@ -256,6 +256,7 @@ void TMainForm::createCommands()
         QWidget *vp = m_scrollBox->viewport();
         return m_scrollBox->pictureCoordinates(vp->mapFromGlobal(QCursor::pos()));
     };
+    notes.screenSize = [this] { return screen() ? screen()->size() : QSize(1024, 768); };
     m_annotations = new AnnotationCommands(notes, this);
     qApp->installEventFilter(this);
 
@@ -451,6 +452,7 @@ void TMainForm::createWindow()
         QMetaObject::invokeMethod(this, [this] { setColourPicker(true); }, Qt::QueuedConnection);
     m_workspace->setToolWindowsVisible(false);
     m_picEdit = LoadPicEditSettings(reg);
+    m_annotations->SelectMarker(m_picEdit.marker % 128);
 
     applyViewModes();
 
@@ -593,6 +595,11 @@ void TMainForm::applyMainLanguage()
         if (const QString caption = GetText(QStringLiteral("AMenuItem_Caption")); !caption.isEmpty())
             m_paletteSubmenu->setTitle(caption);
         CommandSet::setHint(m_paletteSubmenu->menuAction(), GetText(QStringLiteral("AMenuItem_Hint")));
+        if (QAction *marker = findCommand(QStringLiteral("MarkMenuItem"))) {
+            if (const QString caption = GetText(QStringLiteral("MarkMenuItem_Caption")); !caption.isEmpty())
+                marker->setText(caption);
+            CommandSet::setHint(marker, GetText(QStringLiteral("MarkMenuItem_Hint")));
+        }
         if (m_firstShown)
             m_statusBar->setPanelText(0, GetText(QStringLiteral("statbar_app_run")));
         if (const QString colour = GetText(QStringLiteral("statbar_colview")); !colour.isEmpty())

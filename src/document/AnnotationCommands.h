@@ -60,6 +60,7 @@ public:
         // Moves the system pointer by a step (arrow keys in numbering mode).
         std::function<void(QPoint delta)> movePointer;
         std::function<QPoint()> pointerInPicture;
+        std::function<QSize()> screenSize; // the default size of a tiled picture
     };
     explicit AnnotationCommands(Services services, QObject *parent = nullptr);
     ~AnnotationCommands() override;
@@ -72,6 +73,10 @@ public:
     void BorderMenuItemClick();
     void NumMenuItemClick();
     void CoordNetMenuItemClick();
+    // The marker entries were opened from the "&Grafik" submenu: the next choice also starts.
+    void setMarkerFromMenu(bool on) { m_markerFromMenu = on; }
+    // "Bitmap kacheln...": a new picture covered with copies of a bitmap file.
+    void Kacheln1Click();
     // The marker: one stroke per start, in the chosen colour and width.
     void StartMarker();
     void SelectMarker(int index);
@@ -117,6 +122,7 @@ private:
     bool m_ownChange = false;
     int m_markerIndex = 0;
     bool m_markerDrawing = false;
+    bool m_markerFromMenu = false;
     bool m_stroking = false;
     QPoint m_lastStrokePoint;
 };

@@ -929,3 +929,25 @@ TEST(MainFormLanguage, NoMenuUsesAMnemonicLetterTwice)
     form.close();
     ov::i18n::LanguageHub::instance().ResetForTests();
 }
+
+TEST_F(MainFormTest, TheChosenMarkerComesBackAtTheNextStart)
+{
+    const QString picEdit = QStringLiteral("Software\\Velantic\\Orvisto\\5.0\\GUI\\PicEditPal");
+    {
+        RegKey::open(registry, Hive::CurrentUser, picEdit, true)->writeDword(QStringLiteral("Marker"), 128 + 5);
+        RegKey::open(registry, Hive::CurrentUser, QLatin1String(kOptionsKey), true)
+            ->writeDword(QStringLiteral("EndDlg"), 0);
+    }
+    auto form = makeForm();
+    form->show();
+    settle();
+    QAction *dropDown = form->findChild<QAction *>(QStringLiteral("MarkColrPopupMenu"));
+    ASSERT_TRUE(dropDown && dropDown->menu());
+    EXPECT_TRUE(dropDown->menu()->actions().at(5)->isChecked());
+    emit dropDown->menu()->aboutToShow();
+    dropDown->menu()->actions().at(9)->trigger();
+    form->closeProgram();
+    settle();
+    Registry fresh(regDir.path());
+    EXPECT_EQ(RegKey(fresh, Hive::CurrentUser, picEdit).readDword(QStringLiteral("Marker")), 9u);
+}
