@@ -26,6 +26,7 @@
 #include "document/EditCommands.h"
 #include "tools/TextSearchCommands.h"
 #include "tools/ToolCommands.h"
+#include "platform/ScreenGrabber.h"
 #include "platform/DesktopOpen.h"
 #include "document/FileCommands.h"
 #include "document/HistoryList.h"
@@ -257,6 +258,12 @@ void TMainForm::createCommands()
         return m_scrollBox->pictureCoordinates(vp->mapFromGlobal(QCursor::pos()));
     };
     notes.screenSize = [this] { return screen() ? screen()->size() : QSize(1024, 768); };
+    notes.pointerImage = [this] {
+        if (!m_services.grabber)
+            return QImage();
+        const auto pointer = m_services.grabber->pointer();
+        return pointer ? pointer->image : QImage();
+    };
     m_annotations = new AnnotationCommands(notes, this);
     qApp->installEventFilter(this);
 
@@ -323,6 +330,10 @@ void TMainForm::createCommands()
     h.popupPopdown = [this] { trayPopupPopdown(); };
     h.afterNewPicture = [this] { applyViewModes(); };
     h.trayImagesChanged = [this] { ApplyTrayImages(); };
+    h.insertPointer = [this] {
+        if (m_annotations)
+            m_annotations->ArmCursorInsertion(m_options.HotkeyCursor);
+    };
     m_hotkeyCommands = new HotkeyCommands(h, m_hotkeys, this);
     // The main window keeps the hotkeys; every other window of ours gets its keys.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, m_hotkeyCommands, [this](QWindow *focus) {

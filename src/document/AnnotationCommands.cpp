@@ -4,6 +4,8 @@
 #include "app/dialogs/DialogService.h"
 #include "document/Document.h"
 #include "document/PictureView.h"
+#include "document/PointerDialog.h"
+#include "document/PointerShapes.h"
 #include "formats/BmpCodec.h"
 #include "formats/Conversion.h"
 #include "i18n/TextSource.h"
@@ -110,6 +112,8 @@ AnnotationCommands::AnnotationCommands(Services services, QObject *parent) : QOb
             m_surface = DrawingSurface{};
         if (m_textPending)
             endTextPending();
+        if (m_cursorPending)
+            endCursorPending();
     });
 }
 
@@ -135,6 +139,25 @@ void AnnotationCommands::buildCommands()
     QAction *grid = c.addSwitch("CoordNetMenuItem", QStringLiteral("Koordinaten &Gitter"), [this] { return m_gridOn; },
                                 CommandGroup::View);
     connect(grid, &QAction::triggered, this, &AnnotationCommands::CoordNetMenuItemClick);
+
+    // "&Mauszeiger einfügen": the twenty shapes and the dialog that shows them.
+    QMenu *pointers = c.addSubmenu("MausMenuItem", QStringLiteral("&Mauszeiger einfügen"), CommandGroup::Cursor);
+    for (int n = 1; n <= kPointerShapeCount; ++n) {
+        QAction *a = c.add(QStringLiteral("Maus%1MenuItem").arg(n).toLatin1().constData(),
+                           QString::fromUtf8(pointerShape(n).menuCaption), CommandGroup::Cursor);
+        a->setCheckable(true);
+        pointers->addAction(a);
+        connect(a, &QAction::triggered, this, [this, n] { ArmCursorInsertion(n); });
+    }
+    pointers->addSeparator();
+    QAction *choose = c.add("MausSuchMenuItem", QStringLiteral("Aus&suchen..."), CommandGroup::Cursor,
+                            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M));
+    pointers->addAction(choose);
+    connect(choose, &QAction::triggered, this, [this] {
+        const auto n = m_s.askPointer ? m_s.askPointer() : AskPointerShape(m_s.parent);
+        if (n)
+            ArmCursorInsertion(*n);
+    });
 
     QAction *tile = c.add("Kacheln1MenuItem", QStringLiteral("Bitmap kacheln..."), CommandGroup::Always);
     connect(tile, &QAction::triggered, this, &AnnotationCommands::Kacheln1Click);
@@ -350,6 +373,24 @@ void AnnotationCommands::press(QPoint at)
         }
         return;
     }
+    if (m_cursorPending) {
+        // The pointer as the screen shows it over the picture now, its corner 10 pixels up
+        // and left of the press.
+        const QImage pointer = m_s.pointerImage ? m_s.pointerImage() : QImage();
+        m_cursorPending = false;
+        m_cursorInserted = true;
+        if (m_s.view)
+            m_s.view->viewport()->setToolTip(QString());
+        if (pointer.isNull()) {
+            message(QStringLiteral("Der Mauszeiger kann hier nicht gelesen werden."));
+            return;
+        }
+        if (const Bitmap *b = bitmap()) {
+            QString error;
+            replace(DrawPointerImage(*b, pointer, at - QPoint(10, 10), &error), error, false);
+        }
+        return;
+    }
     if (m_markerDrawing) {
         m_stroking = true;
         m_lastStrokePoint = at;
@@ -376,6 +417,12 @@ void AnnotationCommands::press(QPoint at)
 
 void AnnotationCommands::release()
 {
+    if (m_cursorInserted) {
+        m_cursorInserted = false;
+        if (m_s.view)
+            m_s.view->viewport()->unsetCursor();
+        return;
+    }
     if (m_markerDrawing) {
         // One start, one stroke.
         m_markerDrawing = m_stroking = false;
@@ -386,6 +433,31 @@ void AnnotationCommands::release()
     // The pointer turns to the default after the last number, so the next press ends.
     if (m_numbering)
         setNumberingCursor(m_lastNumber >= m_nextNumber);
+}
+
+void AnnotationCommands::ArmCursorInsertion(int number)
+{
+    if (!bitmap())
+        return;
+    if (m_textPending)
+        endTextPending();
+    m_s.document->TakeUndoCopy();
+    if (m_s.view) {
+        if (isPointerShapeNumber(number))
+            m_s.view->viewport()->setCursor(pointerShapeCursor(number));
+        m_s.view->viewport()->setToolTip(
+            text(QStringLiteral("scanimg_hint"), QStringLiteral("Klicken Sie an die Stelle, an der der Mauszeiger eingefügt werden soll")));
+    }
+    m_cursorPending = true;
+}
+
+void AnnotationCommands::endCursorPending()
+{
+    m_cursorPending = false;
+    if (m_s.view) {
+        m_s.view->viewport()->setToolTip(QString());
+        m_s.view->viewport()->unsetCursor();
+    }
 }
 
 void AnnotationCommands::Kacheln1Click()
@@ -515,7 +587,7 @@ bool AnnotationCommands::wantsKey(const QKeyEvent &event) const
 {
     const int key = event.key();
     if (key == Qt::Key_Escape)
-        return m_numbering || m_textPending;
+        return m_numbering || m_textPending || m_cursorPending;
     if (!m_numbering)
         return false;
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
@@ -533,6 +605,8 @@ bool AnnotationCommands::keyPress(const QKeyEvent &event)
     if (key == Qt::Key_Escape) {
         if (m_textPending) {
             endTextPending();
+        } else if (m_cursorPending) {
+            endCursorPending();
         } else {
             m_numbering = false;
             setNumberingCursor(false);

@@ -168,6 +168,11 @@ BitmapResult TileBitmap(const Bitmap &tile, QSize size, QString *error)
     }, error);
 }
 
+BitmapResult DrawPointerImage(const Bitmap &source, const QImage &pointer, QPoint topLeft, QString *error)
+{
+    return paintOn(source, QSize(), QPoint(), Qt::black, [&](QPainter &p) { p.drawImage(topLeft, pointer); }, error);
+}
+
 int NumberTextOffset(int number)
 {
     if (number >= 1 && number <= 9)

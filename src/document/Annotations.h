@@ -50,6 +50,9 @@ int NumberTextOffset(int number);
 // last row and column clipped. Refuses an empty tile or a size beyond the limits.
 BitmapResult TileBitmap(const Bitmap &tile, QSize size, QString *error = nullptr);
 
+// The pointer image with its top left corner at the point, blended by its transparency.
+BitmapResult DrawPointerImage(const Bitmap &source, const QImage &pointer, QPoint topLeft, QString *error = nullptr);
+
 BitmapResult DrawNumberCircle(const Bitmap &source, QPoint at, int number, const DrawingSurface &surface,
                               QString *error = nullptr);
 // One marker stroke: the points joined with round caps, so merged motion leaves no gaps.

@@ -60,6 +60,8 @@ protected:
         s.askBorder = [this] { return m_border; };
         s.askNumbering = [this] { return m_numbering; };
         s.pointerInPicture = [this] { return m_pointer; };
+        s.pointerImage = [this] { return m_pointerImage; };
+        s.askPointer = [this] { return m_askedPointer; };
         m_notes = std::make_unique<AnnotationCommands>(s);
     }
     void setPicture(const QImage &img)
@@ -93,6 +95,8 @@ protected:
     std::optional<BorderChoice> m_border;
     std::optional<NumberingChoice> m_numbering;
     QPoint m_pointer;
+    QImage m_pointerImage;
+    std::optional<int> m_askedPointer;
     QImage m_picture;
     std::unique_ptr<AnnotationCommands> m_notes;
 };
@@ -348,6 +352,43 @@ TEST_F(AnnotationCommandsTest, TilingReadsTheTileFirstAndKeepsThePictureOnBadInp
     trigger("Kacheln1MenuItem");
     EXPECT_EQ(m_dialogs.boxes.size(), boxes);
     EXPECT_EQ(document(), m_picture);
+}
+
+
+TEST_F(AnnotationCommandsTest, APointerIsInsertedTenPixelsUpAndLeftOfThePress)
+{
+    m_pointerImage = QImage(4, 4, QImage::Format_ARGB32_Premultiplied);
+    m_pointerImage.fill(qRgb(255, 0, 0));
+    m_pointerImage.setPixel(3, 3, qRgba(0, 0, 0, 0)); // transparent: the picture shows
+    trigger("Maus3MenuItem");
+    ASSERT_TRUE(m_notes->cursorInsertPending());
+    EXPECT_EQ(m_view.viewport()->cursor().shape(), Qt::CrossCursor);
+    EXPECT_FALSE(m_view.viewport()->toolTip().isEmpty());
+    QTest::mousePress(m_view.viewport(), Qt::LeftButton, {}, QPoint(50, 40));
+    EXPECT_FALSE(m_notes->cursorInsertPending());
+    QTest::mouseRelease(m_view.viewport(), Qt::LeftButton, {}, QPoint(50, 40));
+    EXPECT_EQ(m_view.viewport()->cursor().shape(), Qt::ArrowCursor) << "the release gives the default pointer back";
+    EXPECT_TRUE(m_view.viewport()->toolTip().isEmpty());
+    const QImage out = document();
+    EXPECT_EQ(changedArea(out, m_picture), QRect(40, 30, 4, 4));
+    EXPECT_EQ(out.pixel(40, 30), qRgb(255, 0, 0));
+    EXPECT_EQ(out.pixel(43, 33), m_picture.pixel(43, 33));
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_EQ(document(), m_picture);
+
+    // Chosen in the dialog, then cancelled with Esc: nothing is drawn.
+    m_askedPointer = 5;
+    trigger("MausSuchMenuItem");
+    ASSERT_TRUE(m_notes->cursorInsertPending());
+    EXPECT_EQ(m_view.viewport()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(key(Qt::Key_Escape));
+    EXPECT_FALSE(m_notes->cursorInsertPending());
+    click(QPoint(50, 40));
+    EXPECT_EQ(document(), m_picture);
+    // A cancelled dialog arms nothing.
+    m_askedPointer.reset();
+    trigger("MausSuchMenuItem");
+    EXPECT_FALSE(m_notes->cursorInsertPending());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "document/ColViewForm.h"
 #include "document/Document.h"
 #include "document/JpgScaleForm.h"
+#include "document/PointerDialog.h"
 #include "document/FullScreenForm.h"
 #include "document/GifColOptForm.h"
 
@@ -54,6 +55,7 @@ const std::vector<CatalogWindow> &builtWindows()
              static ov::tools::ToolCommands commands({&dialogs, nullptr, nullptr});
              return std::make_unique<ov::tools::TFileSplitBMForm>(&commands);
          }},
+        {QStringLiteral("TMouseTestBMForm"), [] { return std::make_unique<ov::document::TMouseTestBMForm>(); }},
         {QStringLiteral("TKeybHlpBMForm"),
          [] {
              static FakeDialogService dialogs;
