@@ -290,6 +290,8 @@ void AnnotationCommands::TxtInpMenuItemClick()
     m_insertText = *value;
     m_s.document->TakeUndoCopy();
     m_textPending = true;
+    if (m_s.confinePointer)
+        m_s.confinePointer(true);
     if (m_s.view)
         m_s.view->viewport()->setCursor(OwnCursor(1));
 }
@@ -297,6 +299,8 @@ void AnnotationCommands::TxtInpMenuItemClick()
 void AnnotationCommands::endTextPending()
 {
     m_textPending = false;
+    if (m_s.confinePointer)
+        m_s.confinePointer(false);
     if (m_s.view)
         m_s.view->viewport()->unsetCursor();
 }

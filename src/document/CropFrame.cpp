@@ -287,6 +287,113 @@ bool CutterController::characterKey(int key)
     return false;
 }
 
+namespace {
+
+QPoint arrowStep(int key, int n)
+{
+    switch (key) {
+    case Qt::Key_Left: return {-n, 0};
+    case Qt::Key_Up: return {0, -n};
+    case Qt::Key_Right: return {n, 0};
+    case Qt::Key_Down: return {0, n};
+    default: return {};
+    }
+}
+
+} // namespace
+
+bool CutterController::keyDown(int key, KeyState state)
+{
+    const bool arrow = !arrowStep(key, 1).isNull();
+    if (!arrow && key != Qt::Key_Shift)
+        return false;
+    auto pointer = [this] { return m_host.pointer ? m_host.pointer() : QPoint(); };
+    auto step = [&](int n) {
+        if (arrow && m_host.movePointer)
+            m_host.movePointer(arrowStep(key, n));
+    };
+    auto confine = [this] {
+        if (m_host.pictureFits && m_host.pictureFits() && m_host.confinePointer)
+            m_host.confinePointer(true);
+    };
+    if (m_armed) {
+        confine();
+        if (state == KeyState::Shift && !m_keyDragStarted) {
+            press(pointer());
+            m_keyDragStarted = true;
+        }
+        if (state == KeyState::None)
+            step(1);
+        else if (state == KeyState::Ctrl)
+            step(15);
+        if (state == KeyState::Shift && m_keyDragStarted)
+            step(1);
+        else if (state == KeyState::ShiftCtrl && m_keyDragStarted)
+            step(15);
+        else
+            return arrow;
+        move(pointer(), true);
+        return true;
+    }
+    if (!m_frame)
+        return false;
+    if (state == KeyState::Shift && !m_frame->DrawingNew) {
+        const QPoint p = pointer();
+        if (!m_frame->FrameContains(p.x(), p.y()) && m_frame->FrameHandleHit(p.x(), p.y()) == 0)
+            return arrow;
+        press(p);
+    }
+    if (!m_frame->FrameMode)
+        return arrow;
+    confine();
+    TMoveRect &f = *m_frame;
+    if (state == KeyState::Shift && !f.KeyboardUsed) {
+        press(pointer());
+        f.DrawingNew = !f.PointerInside;
+        f.KeyboardUsed = true;
+    }
+    if (state == KeyState::None)
+        step(1);
+    else if (state == KeyState::Ctrl)
+        step(15);
+    if (state == KeyState::Shift) {
+        f.ButtonDown = true;
+        step(1);
+    } else if (state == KeyState::ShiftCtrl) {
+        f.ButtonDown = true;
+        step(15);
+    } else {
+        return arrow;
+    }
+    move(pointer(), true);
+    return true;
+}
+
+bool CutterController::shiftReleased()
+{
+    bool used = false;
+    auto pointer = [this] { return m_host.pointer ? m_host.pointer() : QPoint(); };
+    if (m_frame) {
+        m_frame->ButtonDown = false;
+        used = true;
+    }
+    if (m_armed) {
+        if (m_host.confinePointer)
+            m_host.confinePointer(false);
+        m_keyDragStarted = false;
+        release(pointer());
+        return true;
+    }
+    if (m_frame && m_frame->FrameMode && m_frame->KeyboardUsed) {
+        if (m_host.confinePointer)
+            m_host.confinePointer(false);
+        release(pointer());
+        if (m_frame)
+            m_frame->DrawingNew = false;
+    }
+    return used;
+}
+
 void CutterController::cropFrame()
 {
     if (m_host.confinePointer)

@@ -58,6 +58,11 @@ public:
         std::function<bool()> pressTakenFirst;
         // A cutter was armed or a frame started (text is written without background since).
         std::function<void()> cutterStarted;
+        // Keyboard control and confinement (picture coordinates; the move is a screen step).
+        std::function<void(bool on)> confinePointer;
+        std::function<QPoint()> pointerInPicture;
+        std::function<void(QPoint delta)> movePointer;
+        std::function<bool()> pictureFits;
     };
     explicit CutterCommands(Services services, QObject *parent = nullptr);
     ~CutterCommands() override;
@@ -77,6 +82,11 @@ public:
     bool wantsKey(const QKeyEvent &event) const;
     bool consumesKey(const QKeyEvent &event) const;
     bool keyPress(const QKeyEvent &event);
+    // Shift and the arrows while the simple cutter is armed or a frame is drawn: the
+    // keyboard drives the pointer and its left button. True when the key ends here.
+    bool wantsControlKey(const QKeyEvent &event) const;
+    bool controlKeyPress(const QKeyEvent &event);
+    bool controlKeyRelease(const QKeyEvent &event);
 
 private:
     void buildCommands();
