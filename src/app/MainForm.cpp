@@ -231,7 +231,7 @@ void TMainForm::createCommands()
     cutters.texts = &m_lang;
     cutters.parent = this;
     cutters.style = [this] {
-        return CutterStyle{m_options.CRLineWidth, m_options.CRDotLine, m_options.CRLineColr};
+        return CutterStyle{m_options.CRLineWidth, m_options.CRDotLine, m_options.CRLineColr, m_options.CoordHint};
     };
     cutters.setStatusText = [this](const QString &t) { m_statusBar->setPanelText(0, t); };
     cutters.afterCrop = [this] { applyViewModes(); };

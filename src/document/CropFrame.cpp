@@ -108,6 +108,18 @@ BitmapResult CropStretched(const Bitmap &source, QPoint corner0, QPoint corner1,
     return Bitmap(out, source.pixelFormat());
 }
 
+void CutterController::showCoordinates(QPoint p)
+{
+    if (m_host.showCoordinates)
+        m_host.showCoordinates(p);
+}
+
+void CutterController::hideCoordinates()
+{
+    if (m_host.hideCoordinates)
+        m_host.hideCoordinates();
+}
+
 void CutterController::changed()
 {
     if (m_host.overlayChanged)
@@ -140,6 +152,7 @@ void CutterController::releaseFrame()
     if (!m_frame)
         return;
     m_frame.reset();
+    hideCoordinates();
     if (m_host.confinePointer)
         m_host.confinePointer(false);
     changed();
@@ -163,8 +176,10 @@ bool CutterController::press(QPoint p)
             f.ButtonDown = true;
             f.StartX = f.EndX = p.x();
             f.StartY = f.EndY = p.y();
+            showCoordinates(p);
         } else if (f.FrameHandleHit(p.x(), p.y()) != 0) {
             f.Resizing = true;
+            showCoordinates(p);
         } else {
             m_host.setStatus(QStringLiteral("statbar_tmp_cut_rect3"));
             f.ButtonDown = true;
@@ -200,10 +215,12 @@ bool CutterController::move(QPoint p, bool leftHeld)
             f.EndX = p.x();
             f.EndY = p.y();
             f.HandleRect = f.handleSquare();
+            showCoordinates(p);
         } else if (!f.ButtonDown || !f.PointerInside || f.DrawingNew) {
             if (f.DrawingNew && f.ButtonDown) {
                 f.EndX = p.x();
                 f.EndY = p.y();
+                showCoordinates(p);
             } else if (!f.DrawingNew && !f.ButtonDown && f.Active) {
                 // Hovering: the pointer tells what a press would do.
                 Qt::CursorShape shape = Qt::ArrowCursor;
@@ -250,12 +267,14 @@ bool CutterController::release(QPoint p)
             f.HandleRect = f.handleSquare();
             if (f.Resizing) {
                 f.Resizing = false;
+                hideCoordinates();
                 changed();
                 return true;
             }
             m_host.setPointer(Qt::ArrowCursor);
         }
         f.DrawingNew = f.ButtonDown = f.PointerInside = false;
+        hideCoordinates();
         changed();
         return true;
     }
@@ -396,6 +415,7 @@ bool CutterController::shiftReleased()
 
 void CutterController::cropFrame()
 {
+    hideCoordinates();
     if (m_host.confinePointer)
         m_host.confinePointer(false);
     const TMoveRect f = *m_frame;
@@ -410,6 +430,7 @@ void CutterController::cropFrame()
 
 void CutterController::cancelFrame()
 {
+    hideCoordinates();
     if (m_host.confinePointer)
         m_host.confinePointer(false);
     TMoveRect &f = *m_frame;

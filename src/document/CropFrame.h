@@ -64,6 +64,9 @@ struct CutterHost
     std::function<QPoint()> pointer;
     std::function<void(QPoint delta)> movePointer;
     std::function<bool()> pictureFits;
+    // The coordinate hint while a frame is drawn or resized (picture coordinates).
+    std::function<void(QPoint at)> showCoordinates;
+    std::function<void()> hideCoordinates;
 };
 
 // The shift keys held with a key, exactly: Shift, Ctrl, both, none, or something else.
@@ -114,6 +117,8 @@ private:
     void cropFrame();
     void cancelFrame();
     void changed();
+    void showCoordinates(QPoint p);
+    void hideCoordinates();
 
     CutterHost m_host;
     int m_lineWidth = 1;

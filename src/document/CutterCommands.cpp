@@ -1,5 +1,7 @@
 #include "document/CutterCommands.h"
 
+#include "app/dialogs/CoordHint.h"
+
 #include "app/commands/CommandSet.h"
 #include "app/dialogs/DialogService.h"
 #include "document/Document.h"
@@ -8,6 +10,7 @@
 #include "i18n/TextSource.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPalette>
@@ -67,6 +70,17 @@ CutterCommands::CutterCommands(Services services, QObject *parent) : QObject(par
             m_s.movePointer(delta);
     };
     host.pictureFits = [this] { return m_s.pictureFits && m_s.pictureFits(); };
+    host.showCoordinates = [this](QPoint at) {
+        if (!m_s.style || !m_s.style().coordinates)
+            return;
+        if (!m_hint)
+            m_hint = std::make_unique<ov::app::TCoordHint>();
+        m_hint->showAt(at, QCursor::pos());
+    };
+    host.hideCoordinates = [this] {
+        // A new hint for every frame: it starts from (0, 0) again.
+        m_hint.reset();
+    };
     m_controller = std::make_unique<CutterController>(std::move(host));
     buildCommands();
 

@@ -12,6 +12,7 @@ class QKeyEvent;
 class QWidget;
 
 namespace ov::app {
+class TCoordHint;
 class CommandSet;
 class IDialogService;
 } // namespace ov::app
@@ -30,6 +31,7 @@ struct CutterStyle
     int lineWidth = 1;
     bool dotted = true;
     int colourIndex = 2;
+    bool coordinates = false; // the coordinate hint beside the pointer while a frame is drawn
 };
 
 // The line colour of a cutter colour index; indexes beyond the table keep the previous one.
@@ -100,6 +102,7 @@ private:
     std::unique_ptr<CutterController> m_controller;
     QColor m_lineColour = Qt::black;
     bool m_ownChange = false;
+    std::unique_ptr<ov::app::TCoordHint> m_hint;
 };
 
 } // namespace ov::document

@@ -49,6 +49,8 @@ protected:
         h.pointer = [this] { return mouse; };
         h.movePointer = [this](QPoint d) { mouse += d; };
         h.pictureFits = [this] { return fits; };
+        h.showCoordinates = [this](QPoint at) { hint = at; };
+        h.hideCoordinates = [this] { hint.reset(); };
         m_cutter = std::make_unique<CutterController>(h, 1);
     }
 
@@ -67,6 +69,7 @@ protected:
     std::vector<bool> confineCalls;
     QPoint mouse;
     bool fits = true;
+    std::optional<QPoint> hint;
 
     void drag(QPoint from, QPoint to)
     {
@@ -297,4 +300,23 @@ TEST_F(CutterTest, AFrameDrawnByKeysThenMovedAndCroppedWithEnter)
     ASSERT_EQ(crops.size(), 1u);
     EXPECT_EQ(crops[0].a, QPoint(9, 9));
     EXPECT_EQ(crops[0].b, QPoint(39, 24));
+}
+
+TEST_F(CutterTest, TheCoordinatesShowWhileAFrameIsDrawnOrResized)
+{
+    m_cutter->startFrame();
+    m_cutter->press(QPoint(10, 10));
+    EXPECT_EQ(hint, QPoint(10, 10));
+    m_cutter->move(QPoint(40, 30), true);
+    EXPECT_EQ(hint, QPoint(40, 30));
+    m_cutter->release(QPoint(40, 30));
+    EXPECT_FALSE(hint) << "gone at the release";
+    m_cutter->move(QPoint(20, 20), false);
+    EXPECT_FALSE(hint) << "not while hovering";
+    const QRect handle = *m_cutter->handleRect();
+    m_cutter->press(handle.center());
+    m_cutter->move(QPoint(60, 50), true);
+    EXPECT_EQ(hint, QPoint(60, 50)) << "resizing";
+    m_cutter->release(QPoint(60, 50));
+    EXPECT_FALSE(hint);
 }
