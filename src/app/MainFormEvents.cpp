@@ -110,14 +110,15 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         && QApplication::activeModalWidget() == nullptr) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (type == QEvent::KeyRelease) {
-            if (m_cutters->controlKeyRelease(*key))
+            if (m_cutters->controlKeyRelease(*key) || (m_annotations && m_annotations->markerKeyRelease(*key)))
                 return true;
-        } else if (m_cutters->wantsControlKey(*key)) {
+        } else if (m_cutters->wantsControlKey(*key) || (m_annotations && m_annotations->wantsMarkerKey(*key))) {
             if (type == QEvent::ShortcutOverride) {
                 key->accept();
                 return true;
             }
-            return m_cutters->controlKeyPress(*key);
+            return m_cutters->wantsControlKey(*key) ? m_cutters->controlKeyPress(*key)
+                                                     : m_annotations->markerKeyPress(*key);
         }
     }
     if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && m_cutters && m_annotations

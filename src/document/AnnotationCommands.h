@@ -102,6 +102,11 @@ public:
     bool wantsKeyFirst(const QKeyEvent &event) const;
     bool wantsKey(const QKeyEvent &event) const;
     bool keyPress(const QKeyEvent &event);
+    // The marker by keyboard: Shift puts the pen down at the pointer, Shift+arrows draw by 1
+    // pixel (15 with Ctrl), plain arrows move the pointer, releasing Shift ends the stroke.
+    bool wantsMarkerKey(const QKeyEvent &event) const;
+    bool markerKeyPress(const QKeyEvent &event);
+    bool markerKeyRelease(const QKeyEvent &event);
 
     void press(QPoint at);
     void move(QPoint at, bool leftHeld);
@@ -135,6 +140,7 @@ private:
     bool m_cursorPending = false;
     bool m_cursorInserted = false; // the press placed a pointer: its release resets the shape
     bool m_stroking = false;
+    bool m_keyStroke = false;
     QPoint m_lastStrokePoint;
 };
 
