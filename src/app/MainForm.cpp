@@ -314,6 +314,7 @@ void TMainForm::createCommands()
     };
     c.startProgram = [](const QString &program) { QProcess::startDetached(program, {}); };
     c.switchesChanged = [this] { switchesChanged(); };
+    c.releaseCutterFrame = [this] { m_cutters->ReleaseCutterFrame(); };
     m_capture = new CaptureCommands(c, this);
     m_capture->workingDelay = m_options.ScanDelay;
     connect(this, &TMainForm::startScanRequested, m_capture, [this] { m_capture->ScanClick(false); });

@@ -29,6 +29,8 @@ void CaptureCommands::buildCommands()
             this, [this] { ScanClick(false); });
     connect(c.add("DeskMenuItem", QStringLiteral("Scannen Desk&top")), &QAction::triggered, this,
             [this] { DeskMenuItemClick(false); });
+    connect(c.add("CoordMenuItem", QStringLiteral("Scannen K&oordinaten...")), &QAction::triggered, this,
+            [this] { CoordMenuItemClick(); });
     QMenu *twain = c.addSubmenu("ScanTwainMenuItem", QStringLiteral("Scannen Twain&quelle"));
     QAction *twainScan = c.add("TwainScanMenuItem", QStringLiteral("&Scannen..."));
     connect(twainScan, &QAction::triggered, this, [this] { ScanTwainMenuItemClick(); });
@@ -57,9 +59,10 @@ void CaptureCommands::buildCommands()
     connect(c.add("ScanTwain2MenuItem", QStringLiteral("Scannen &Twainquelle...")), &QAction::triggered, this,
             [this] { ScanTwainMenuItemClick(); });
     for (const auto &[name, caption] : {std::pair{"AviVdo2MenuItem", "Scannen &Avi-Sequenz..."},
-                                        std::pair{"WE3MenuItem", "Scannen &Windowselemente"},
-                                        std::pair{"Coord2MenuItem", "Scannen K&oordinaten..."}})
+                                        std::pair{"WE3MenuItem", "Scannen &Windowselemente"}})
         c.add(name, QString::fromUtf8(caption))->setEnabled(false);
+    connect(c.add("Coord2MenuItem", QStringLiteral("Scannen K&oordinaten...")), &QAction::triggered, this,
+            [this] { CoordMenuItemClick(); });
     connect(c.add("Desk2MenuItem", QStringLiteral("Scannen Desktop")), &QAction::triggered, this,
             [this] { DeskMenuItemClick(true); });
     connect(c.add("Scan2MenuItem", QStringLiteral("S&cannen"), CommandGroup::Always, scanKey), &QAction::triggered,

@@ -1,5 +1,7 @@
 #include "capture/CaptureCommands.h"
 
+#include "capture/CoordScanForm.h"
+
 #include "document/ColourIndex.h"
 #include "app/dialogs/DialogService.h"
 #include "document/FileCommands.h"
@@ -123,6 +125,10 @@ void CaptureCommands::ScanClick(bool fromHotkey)
     case 5:
         DeskMenuItemClick(false);
         return;
+    case 6:
+        m_hotkeyCapture = false;
+        CoordMenuItemClick();
+        return;
     case 9:
         ScanTwainMenuItemClick();
         m_hotkeyCapture = false;
@@ -201,6 +207,37 @@ void CaptureCommands::routeRegion(const QImage &captured, const QRect &area)
     m_hotkeyCapture = false;
     m_busy = false;
     emit captureFinished(!picture.isNull());
+}
+
+void CaptureCommands::CoordMenuItemClick()
+{
+    if (!m_s.grabber || m_busy)
+        return;
+    if (m_s.releaseCutterFrame)
+        m_s.releaseCutterFrame();
+    std::optional<QRect> area;
+    if (m_s.askCoordinates) {
+        area = m_s.askCoordinates();
+    } else {
+        TCoordScanBMForm form(m_s.grabber->screenRect().size(), [this] {
+            m_s.dialogs->messageBox(m_s.parent, QString(), text("showmsg_coordscan_invalid_value"), MsgIcon::Warning,
+                                    MsgButtons::Ok);
+        }, m_s.parent);
+        if (form.ShowModal() == QDialog::Accepted)
+            area = form.rect();
+    }
+    if (!area || area->isEmpty())
+        return;
+    m_busy = true;
+    recordPointer();
+    m_s.document->TakeUndoCopy();
+    // The dialog is closed; the program's windows leave the screen before the grab.
+    m_s.hideProgram();
+    QTimer::singleShot(100, this, [this, rect = *area] {
+        // A rectangle reaching past the screen gives its part on the screen.
+        const QRect onScreen = rect.intersected(m_s.grabber->screenRect());
+        routeRegion(m_s.grabber->grabArea(rect).copy(), onScreen);
+    });
 }
 
 void CaptureCommands::DeskMenuItemClick(bool fromTray)

@@ -62,6 +62,9 @@ public:
         std::function<void(const QString &)> startProgram;  // the remote-capture program
         std::function<QString()> remoteProgram;             // its path from OV5.ini, empty when none
         std::function<void()> switchesChanged; // an option switch changed: status and tray images
+        std::function<void()> releaseCutterFrame; // a capture drops a waiting crop frame
+        // The coordinates dialog's rectangle; the real dialog when left empty.
+        std::function<std::optional<QRect>()> askCoordinates;
     };
 
     explicit CaptureCommands(Services services, QObject *parent = nullptr);
@@ -81,6 +84,8 @@ public:
     void ShapeMenuItemClick(int tool);
     // The drop-down checks the current tool when it opens.
     void ScanShapePopupMenuPopup();
+    // "Scannen K&oordinaten...": the rectangle typed in the coordinates dialog.
+    void CoordMenuItemClick();
     // "Scannen Desk&top"; fromTray: the tray menu's entry.
     void DeskMenuItemClick(bool fromTray = false);
     // The active window (hotkey 1, TimeScan).

@@ -15,6 +15,7 @@
 #include "document/Document.h"
 #include "document/JpgScaleForm.h"
 #include "document/PointerDialog.h"
+#include "capture/CoordScanForm.h"
 #include "document/AnnotationDialogs.h"
 #include "document/PixelDialogs.h"
 #include "app/dialogs/BaseModalForm.h"
@@ -66,6 +67,8 @@ const std::vector<CatalogWindow> &builtWindows()
          [] { return ov::document::NewPictureSizeForm(nullptr, QSize(640, 480), QSize(1920, 1080), nullptr); }},
         {QStringLiteral("TScaleBMForm"), [] { return ov::document::NewPersistentScaleForm(nullptr, nullptr); }},
         {QStringLiteral("TGraphDimBMForm"), [] { return ov::document::NewViewSizeForm(nullptr, QSize(640, 480), nullptr); }},
+        {QStringLiteral("TCoordScanBMForm"),
+         [] { return std::make_unique<ov::capture::TCoordScanBMForm>(QSize(1280, 1024), nullptr); }},
         {QStringLiteral("TMouseTestBMForm"), [] { return std::make_unique<ov::document::TMouseTestBMForm>(); }},
         {QStringLiteral("TKeybHlpBMForm"),
          [] {
