@@ -6,7 +6,10 @@
 #include "app/MainForm.h"
 #include "platform/Registry.h"
 #include "shell/ShlExtType.h"
+#include "tools/ExeToolCommands.h"
+#include "tools/ExtractForms.h"
 #include "tools/FileSplitForm.h"
+#include "tools/FileToolForms.h"
 #include "tools/TextOutputModel.h"
 #include "tools/TextSearchForms.h"
 #include "tools/ToolCommands.h"
@@ -19,6 +22,18 @@
 #include "app/dialogs/ProgressForm.h"
 
 namespace ov::test {
+
+namespace {
+
+ov::tools::ExeToolCommands &exeToolCommands()
+{
+    static FakeDialogService dialogs;
+    static ov::platform::Registry registry{QString()};
+    static ov::tools::ExeToolCommands commands({&dialogs, nullptr, &registry, nullptr, {}, {}});
+    return commands;
+}
+
+} // namespace
 
 const std::vector<CatalogWindow> &builtWindows()
 {
@@ -52,6 +67,18 @@ const std::vector<CatalogWindow> &builtWindows()
              static FakeDialogService dialogs;
              static ov::tools::ToolCommands commands({&dialogs, nullptr, nullptr});
              return std::make_unique<ov::tools::TFileSplitBMForm>(&commands);
+         }},
+        {QStringLiteral("TExtractBMForm"),
+         [] { return std::make_unique<ov::tools::TExtractBMForm>(&exeToolCommands()); }},
+        {QStringLiteral("TIcoResBatchBMForm"),
+         [] { return std::make_unique<ov::tools::TIcoResBatchBMForm>(&exeToolCommands()); }},
+        {QStringLiteral("TIconLinkExtBMForm"),
+         [] { return std::make_unique<ov::tools::TIconLinkExtBMForm>(&exeToolCommands()); }},
+        {QStringLiteral("TFileInfDlgBMForm"),
+         [] {
+             auto form = std::make_unique<ov::tools::TFileInfDlgBMForm>(&exeToolCommands());
+             form->SetBmpNoteVisible(true);
+             return form;
          }},
         {QStringLiteral("TFindOptBMForm"), [] { return std::make_unique<ov::tools::TFindOptBMForm>(); }},
         {QStringLiteral("TFindProcessForm"),
