@@ -78,8 +78,9 @@ void TIconGrid::select(int index)
 
 QSize TIconGrid::sizeHint() const
 {
-    const int c = std::max(columns(), 1), r = std::max(rows(), 1);
-    return QSize(c * (kCell + 1) + 1, r * (kCell + 1) + 1);
+    if (count() == 0)
+        return QSize(0, 0);
+    return QSize(columns() * (kCell + 1) + 1, rows() * (kCell + 1) + 1);
 }
 
 void TIconGrid::paintEvent(QPaintEvent *)
@@ -124,6 +125,7 @@ TExtractBMForm::TExtractBMForm(ExeToolCommands *commands, QWidget *owner)
     outer->setSpacing(10);
     auto *group = new QGroupBox(QStringLiteral("Grafiken aus ausführbarer Datei (EXE/DLL) extrahieren"), this);
     group->setObjectName(QStringLiteral("ExtractGroupBox"));
+    group->setAutoFillBackground(true); // the shadow shows only beside it
     auto *g = new QGridLayout(group);
     auto *pathCaption = new QLabel(QStringLiteral("Pfad:"), group);
     pathCaption->setObjectName(QStringLiteral("ExtractPathLabel"));
@@ -131,8 +133,10 @@ TExtractBMForm::TExtractBMForm(ExeToolCommands *commands, QWidget *owner)
     m_pathLabel->setObjectName(QStringLiteral("ExtractPathValueLabel"));
     m_pathLabel->setMinimumWidth(300);
     m_pathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    g->addWidget(pathCaption, 0, 0);
-    g->addWidget(m_pathLabel, 0, 1, 1, 2);
+    auto *pathRow = new QHBoxLayout;
+    pathRow->addWidget(pathCaption);
+    pathRow->addWidget(m_pathLabel, 1);
+    g->addLayout(pathRow, 0, 0, 1, 3);
     m_tabs = new QTabBar(group);
     m_tabs->setObjectName(QStringLiteral("ExtractTabSet"));
     m_tabs->addTab(QStringLiteral("Icons"));

@@ -276,6 +276,7 @@ TFileInfDlgBMForm::TFileInfDlgBMForm(ExeToolCommands *commands, QWidget *owner)
     outer->setSpacing(12);
     auto *basics = new QGroupBox(QStringLiteral("Basisdaten"), this);
     basics->setObjectName(QStringLiteral("FIDFBaseGroupBox"));
+    basics->setAutoFillBackground(true);
     auto *g = new QGridLayout(basics);
     auto row = [&](int r, const char *labelName, const char *caption, QLineEdit *field) {
         auto *label = new QLabel(QString::fromUtf8(caption), basics);
@@ -309,6 +310,7 @@ TFileInfDlgBMForm::TFileInfDlgBMForm(ExeToolCommands *commands, QWidget *owner)
 
     auto *attributes = new QGroupBox(QStringLiteral("&Datei-Attribute"), this);
     attributes->setObjectName(QStringLiteral("FIDFAttrGroupBox"));
+    attributes->setAutoFillBackground(true);
     auto *a = new QHBoxLayout(attributes);
     auto box = [&](const char *name, const char *caption) {
         auto *c = new QCheckBox(QString::fromUtf8(caption), attributes);
@@ -335,6 +337,8 @@ TFileInfDlgBMForm::TFileInfDlgBMForm(ExeToolCommands *commands, QWidget *owner)
     buttons->addStretch();
     buttons->addWidget(ok);
     outer->addLayout(buttons);
+
+    outer->setSizeConstraint(QLayout::SetFixedSize); // a dialog border: not resizable
 
     connect(m_headerButton, &QPushButton::clicked, this, &TFileInfDlgBMForm::FIDFBmpHeadButtonClick);
     connect(m_noteButton, &QPushButton::clicked, this, &TFileInfDlgBMForm::FIDFInfoBmpButtonClick);

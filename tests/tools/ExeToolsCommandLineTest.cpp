@@ -139,6 +139,8 @@ TEST(ShellFileIcon, ThemeIconsByMimeTypeWithTheGenericOneLast)
     EXPECT_EQ(ov::platform::ensureIconTheme(), QStringLiteral("Adwaita"));
     for (bool small : {true, false}) {
         const QImage txt = ov::platform::ShellFileIcon(QStringLiteral("txt"), small);
+        // Adwaita names no text-plain icon: its text-x-generic is the one shown.
+        EXPECT_EQ(txt, QIcon::fromTheme(QStringLiteral("text-x-generic")).pixmap(QSize(small ? 16 : 32, small ? 16 : 32), 1.0).toImage().convertToFormat(QImage::Format_ARGB32));
         const QImage unknown = ov::platform::ShellFileIcon(QStringLiteral("qqzzyy"), small);
         const int side = small ? 16 : 32;
         EXPECT_EQ(txt.size(), QSize(side, side));
