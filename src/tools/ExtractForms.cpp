@@ -1,6 +1,7 @@
 #include "tools/ExtractForms.h"
 
 #include "app/dialogs/DialogService.h"
+#include "app/dialogs/PathLabel.h"
 #include "app/dialogs/ProgressForm.h"
 #include "app/dialogs/SharedHelpers.h"
 #include "document/HistoryCombo.h"
@@ -129,10 +130,8 @@ TExtractBMForm::TExtractBMForm(ExeToolCommands *commands, QWidget *owner)
     auto *g = new QGridLayout(group);
     auto *pathCaption = new QLabel(QStringLiteral("Pfad:"), group);
     pathCaption->setObjectName(QStringLiteral("ExtractPathLabel"));
-    m_pathLabel = new QLabel(group);
+    m_pathLabel = new ov::app::TPathLabel(group);
     m_pathLabel->setObjectName(QStringLiteral("ExtractPathValueLabel"));
-    m_pathLabel->setMinimumWidth(300);
-    m_pathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *pathRow = new QHBoxLayout;
     pathRow->addWidget(pathCaption);
     pathRow->addWidget(m_pathLabel, 1);
@@ -214,6 +213,7 @@ void TExtractBMForm::OpenButtonClick()
     request.filter = QStringLiteral(
         "Dynamic Link Libraries (*.dll)|*.dll|Executables (*.exe)|*.exe|Alle lesbaren Dateien (*.dll, *.exe)|*.dll;*.exe");
     request.filterIndex = 3;
+    request.acceptLabel = m_commands->text("opendlg_extract_button", QStringLiteral("Extrahieren"));
     if (!m_source.isEmpty())
         request.directory = QFileInfo(m_source).absolutePath();
     const auto answer = m_commands->services().dialogs->openFiles(this, request);
@@ -225,8 +225,7 @@ bool TExtractBMForm::OpenSource(const QString &path)
 {
     QString error;
     m_source = path;
-    m_pathLabel->setText(QDir::toNativeSeparators(path));
-    m_pathLabel->setToolTip(path);
+    m_pathLabel->setPath(path);
     const bool opened = m_resources.open(path, &error);
     m_saveButton->setEnabled(false);
     m_previewPicture = QImage();

@@ -15,6 +15,9 @@ class QPushButton;
 class QScrollArea;
 class QTabBar;
 
+namespace ov::app {
+class TPathLabel;
+}
 namespace ov::document {
 class THistoryCombo;
 }
@@ -102,7 +105,7 @@ private:
     QImage m_previewPicture;
     int m_current = -1;
 
-    QLabel *m_pathLabel = nullptr;
+    ov::app::TPathLabel *m_pathLabel = nullptr;
     QTabBar *m_tabs = nullptr;
     TIconGrid *m_grid = nullptr;
     QScrollArea *m_gridScroll = nullptr;

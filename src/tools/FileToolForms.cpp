@@ -129,6 +129,10 @@ TIconLinkExtBMForm::TIconLinkExtBMForm(ExeToolCommands *commands, QWidget *owner
     m_transAction->setCheckable(true);
     m_transAction->setChecked(true);
     connect(m_transAction, &QAction::toggled, this, &TIconLinkExtBMForm::SetTransparent);
+    m_moveAction = menu->addAction(QStringLiteral("Verschiebbar"));
+    m_moveAction->setObjectName(QStringLiteral("MoveableMenuItem"));
+    m_moveAction->setCheckable(true);
+    connect(m_moveAction, &QAction::toggled, this, &TIconLinkExtBMForm::SetMovable);
     connect(m_image, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint &p) { menu->popup(m_image->mapToGlobal(p)); });
 
@@ -153,7 +157,16 @@ bool TIconLinkExtBMForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_image && event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        ImageClick();
+        if (m_movable) {
+            if (!m_floating)
+                FloatImage(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        } else {
+            ImageClick();
+        }
+        return true;
+    }
+    if (watched == m_floating && event->type() == QEvent::Close) {
+        DockImage();
         return true;
     }
     return TBaseModalForm::eventFilter(watched, event);
@@ -235,6 +248,51 @@ void TIconLinkExtBMForm::SetTransparent(bool on)
     m_transparent = on;
     if (!m_icon.isNull())
         showIcon();
+}
+
+void TIconLinkExtBMForm::SetMovable(bool on)
+{
+    m_movable = on;
+    if (m_moveAction->isChecked() != on)
+        m_moveAction->setChecked(on);
+    if (!on)
+        DockImage();
+}
+
+void TIconLinkExtBMForm::FloatImage(const QPoint &globalPos)
+{
+    if (m_floating)
+        return;
+    m_floating = new QWidget(this, Qt::Tool);
+    m_floating->setObjectName(QStringLiteral("IcoLinkFloatWindow"));
+    m_floating->setWindowTitle(m_extEdit->text());
+    m_floating->installEventFilter(this);
+    auto *layout = new QVBoxLayout(m_floating);
+    layout->setContentsMargins(4, 4, 4, 4);
+    m_panel->layout()->removeWidget(m_image);
+    m_image->setParent(m_floating);
+    layout->addWidget(m_image);
+    m_image->show();
+    m_floating->adjustSize();
+    m_floating->move(globalPos - QPoint(m_floating->width() / 2, m_floating->height() / 2));
+    m_floating->show();
+}
+
+void TIconLinkExtBMForm::DockImage()
+{
+    if (!m_floating)
+        return;
+    QWidget *window = m_floating;
+    m_floating = nullptr;
+    window->layout()->removeWidget(m_image);
+    m_image->setParent(m_panel);
+    m_panel->layout()->addWidget(m_image);
+    m_image->show();
+    // Back in the panel: a raised bevel, the image filling it.
+    m_clicks = 0;
+    m_panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    window->removeEventFilter(this);
+    window->deleteLater();
 }
 
 void TIconLinkExtBMForm::ImageClick()

@@ -35,6 +35,13 @@ public:
     // The image's click: the panel's bevel cycles raised, lowered, none.
     void ImageClick();
     void SetTransparent(bool on);
+    // "Verschiebbar": while on, pressing the image takes it out of the panel into a small
+    // window of its own that can be moved anywhere; closing that window (or switching the
+    // option off) puts it back into the panel, which then gets a raised bevel.
+    void SetMovable(bool on);
+    void FloatImage(const QPoint &globalPos);
+    void DockImage();
+    bool imageFloating() const { return m_floating != nullptr; }
 
     QLineEdit *ExtEdit() const { return m_extEdit; }
     QPushButton *FindButton() const { return m_findButton; }
@@ -57,6 +64,8 @@ private:
     bool m_walking = false;
     bool m_small = false;
     bool m_transparent = true;
+    bool m_movable = false;
+    QWidget *m_floating = nullptr;
     int m_clicks = 0;
     QImage m_icon;
     QString m_findCaption;
@@ -68,6 +77,7 @@ private:
     QRadioButton *m_small16 = nullptr;
     QRadioButton *m_large32 = nullptr;
     QAction *m_transAction = nullptr;
+    QAction *m_moveAction = nullptr;
 };
 
 // "Datei-Informationen": folder, name, size, time, type and attributes of a file, with the

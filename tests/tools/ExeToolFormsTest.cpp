@@ -2,6 +2,7 @@
 #include "FakeDialogService.h"
 
 #include "app/commands/CommandSet.h"
+#include "app/dialogs/PathLabel.h"
 #include "document/HistoryCombo.h"
 #include "platform/Registry.h"
 #include "tools/ExeToolCommands.h"
@@ -74,6 +75,7 @@ TEST(ExeToolForms, ExtractDialogOpensChoosesSavesAndBatches)
     EXPECT_FALSE(form.BatchButton()->isEnabled());
     f.dialogs.fileAnswers.push_back(chosen(QDir(fixtures).filePath(QStringLiteral("app64.exe"))));
     form.OpenButtonClick();
+    EXPECT_EQ(f.dialogs.fileRequests.back().acceptLabel, QStringLiteral("Extrahieren"));
     EXPECT_EQ(form.IconDrawGrid()->count(), 4);
     EXPECT_EQ(form.IconDrawGrid()->columns(), 4);
     EXPECT_TRUE(form.BatchButton()->isEnabled());
@@ -118,6 +120,19 @@ TEST(ExeToolForms, ExtractDialogOpensChoosesSavesAndBatches)
     form.OpenSource(QDir(fixtures).filePath(QStringLiteral("fixture.c")));
     EXPECT_EQ(form.IconDrawGrid()->count(), 0);
     EXPECT_FALSE(form.BatchButton()->isEnabled());
+}
+
+TEST(ExeToolForms, PathLabelDropsFoldersFromTheFront)
+{
+    // One unit per character.
+    const auto width = [](const QString &t) { return int(t.size()); };
+    const QString path = QStringLiteral("/home/user/tools/lib/app.dll");
+    struct Case { int available; const char *shown; };
+    const Case cases[] = {{100, "/home/user/tools/lib/app.dll"}, {28, "/home/user/tools/lib/app.dll"},
+                          {27, "/.../user/tools/lib/app.dll"}, {22, "/.../tools/lib/app.dll"},
+                          {16, "/.../lib/app.dll"}, {5, "/.../app.dll"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(ov::app::TPathLabel::fitPath(path, c.available, width), QString::fromLatin1(c.shown)) << c.available;
 }
 
 TEST(ExeToolForms, BatchDialogChecksNameAndFolder)
@@ -183,6 +198,15 @@ TEST(ExeToolForms, ExtensionIconWalksTheListAndResizes)
     EXPECT_EQ(form.ImgClientPanel()->frameShape(), QFrame::NoFrame);
     form.ImageClick();
     EXPECT_EQ(form.ImgClientPanel()->frameShadow(), QFrame::Raised);
+
+    // Movable: the image leaves the panel for a window of its own and comes back.
+    form.SetMovable(true);
+    form.FloatImage(QPoint(100, 100));
+    EXPECT_TRUE(form.imageFloating());
+    EXPECT_NE(form.IcoLinkImage()->parentWidget(), form.ImgClientPanel());
+    form.SetMovable(false);
+    EXPECT_FALSE(form.imageFloating());
+    EXPECT_EQ(form.IcoLinkImage()->parentWidget(), form.ImgClientPanel());
 
     QTemporaryDir tmp;
     f.dialogs.fileAnswers.push_back(chosen(tmp.filePath(QStringLiteral("t.png"))));
