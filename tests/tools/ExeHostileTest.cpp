@@ -172,7 +172,8 @@ TEST(HostileExecutables, DamageIsReportedQuicklyAndNothingCrashes)
     const QByteArray good = makeResourceTable({{RtIcon, 1, icon}, {RtGroupIcon, 1, group({{32, 1}})}});
     ExeResources check;
     QString error;
-    ASSERT_TRUE(parse(makePe(good), &check, &error)) << qPrintable(error);
+    const QByteArray goodFile = makePe(good);
+    ASSERT_TRUE(parse(goodFile, &check, &error)) << qPrintable(error);
     ASSERT_EQ(extractItems(check, ExtractKind::Icons).size(), 1);
 
     auto mutate = [&](auto change) {
@@ -235,7 +236,8 @@ TEST(HostileExecutables, GroupsAndImagesThatLie)
                                             {RtGroupIcon, 3, QByteArray("\0\0\1\0\xff\xff", 6)}});
     ExeResources r;
     QString error;
-    ASSERT_TRUE(parse(makePe(t), &r, &error)) << qPrintable(error);
+    const QByteArray file = makePe(t); // the reader keeps pointing into it
+    ASSERT_TRUE(parse(file, &r, &error)) << qPrintable(error);
     const QList<ResourceEntry> groups = extractItems(r, ExtractKind::Icons);
     ASSERT_EQ(groups.size(), 3);
     QByteArray out;
