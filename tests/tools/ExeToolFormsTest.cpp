@@ -4,6 +4,7 @@
 #include "app/commands/CommandSet.h"
 #include "app/dialogs/PathLabel.h"
 #include "document/HistoryCombo.h"
+#include "formats/IcoCodec.h"
 #include "platform/Registry.h"
 #include "tools/ExeToolCommands.h"
 #include "tools/ExtractForms.h"
@@ -120,6 +121,59 @@ TEST(ExeToolForms, ExtractDialogOpensChoosesSavesAndBatches)
     form.OpenSource(QDir(fixtures).filePath(QStringLiteral("fixture.c")));
     EXPECT_EQ(form.IconDrawGrid()->count(), 0);
     EXPECT_FALSE(form.BatchButton()->isEnabled());
+}
+
+namespace {
+
+// A PE file with `groups` icon groups of one 16 x 16 image each.
+QString writeLibraryWithIcons(const QTemporaryDir &dir, int groups)
+{
+    QList<ov::test::TestResource> resources;
+    for (int i = 1; i <= groups; ++i) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(qRgba(i * 10, 255 - i * 10, 40, 255));
+        resources.append({3, quint16(i), ov::formats::encodeIco(image).mid(22)});
+        QByteArray group("\0\0\1\0\1\0", 6);
+        group += QByteArray("\x10\x10\0\0\1\0\x20\0", 8);
+        group += QByteArray(4, '\0');
+        group += char(i);
+        group += char(0);
+        resources.append({14, quint16(i), group});
+    }
+    const QString path = dir.filePath(QStringLiteral("icons%1.dll").arg(groups));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(ov::test::makePe(ov::test::makeResourceTable(resources)));
+    return path;
+}
+
+} // namespace
+
+TEST(ExeToolForms, TwentyIconsFillThreeRowsOfNine)
+{
+    QTemporaryDir tmp;
+    Fixture f;
+    TExtractBMForm form(&f.commands, &f.window);
+    ASSERT_TRUE(form.OpenSource(writeLibraryWithIcons(tmp, 20)));
+    EXPECT_EQ(form.IconDrawGrid()->columns(), 9);
+    EXPECT_EQ(form.IconDrawGrid()->rows(), 3);
+    const int index = form.IconDrawGrid()->indexAt(QPoint(1 * 33 + 10, 2 * 33 + 10));
+    EXPECT_EQ(index, 19);
+    form.ChooseCell(index);
+    EXPECT_EQ(form.NumLabel()->text(), QStringLiteral("Grafik-Nr.: 20"));
+    const QString out = tmp.filePath(QStringLiteral("out"));
+    EXPECT_EQ(form.RunBatch(out, QStringLiteral("i")), 20);
+    QStringList written = QDir(out).entryList(QDir::Files);
+    written.sort();
+    QStringList expected;
+    for (int k = 0; k < 20; ++k)
+        expected << QStringLiteral("i%1.ico").arg(k);
+    expected.sort();
+    EXPECT_EQ(written, expected);
+
+    ASSERT_TRUE(form.OpenSource(writeLibraryWithIcons(tmp, 5)));
+    EXPECT_EQ(form.IconDrawGrid()->columns(), 5);
+    EXPECT_EQ(form.IconDrawGrid()->rows(), 1);
 }
 
 TEST(ExeToolForms, PathLabelDropsFoldersFromTheFront)
