@@ -6,12 +6,14 @@
 #   scripts/run-format-fuzzers.sh [SECONDS_PER_TARGET] [BUILD_DIR]
 # Seeds: tests/formats/fuzz/seeds/TYPE (scripts/make-fuzz-seeds.sh), the test fixtures of the
 # type and the hostile inputs found before. A new reader adds its type to `types` and to the
-# foreach in tests/formats/fuzz/CMakeLists.txt.
+# foreach in tests/formats/fuzz/CMakeLists.txt. The executable readers (exeres: resource table,
+# rebuilt files and cells; verinfo: version blocks) start from the mingw-built programs and
+# libraries of tests/tools/exe/make-exe-fixtures.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${2:-build-fuzz}
-types=(bmp ico gif jpeg png wmf emf ovg)
+types=(bmp ico gif jpeg png wmf emf ovg exeres verinfo)
 
 command -v clang++ >/dev/null || { echo "clang++ is not installed (Debian package clang)" >&2; exit 1; }
 cmake -S . -B "$build" -G Ninja -DOV_FUZZ=ON -DOV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -26,10 +28,17 @@ for t in "${types[@]}"; do
     seeds="$fuzz/seeds/$t"
     rm -rf "$seeds"
     mkdir -p "$seeds" "$fuzz/corpus/$t"
-    cp tests/formats/fuzz/seeds/"$t"/* "$seeds"/
-    ext=$t
-    [[ $t == jpeg ]] && ext=jpg
-    find tests/data/formats -type f -name "*.$ext" -size -64k -exec cp {} "$seeds"/ \;
+    if [[ $t == exeres || $t == verinfo ]]; then
+        if [[ ! -d "$fuzz/exe-fixtures" ]]; then
+            tests/tools/exe/make-exe-fixtures.sh "$fuzz/exe-fixtures" >/dev/null
+        fi
+        cp "$fuzz/exe-fixtures"/*.exe "$fuzz/exe-fixtures"/*.dll "$seeds"/
+    else
+        cp tests/formats/fuzz/seeds/"$t"/* "$seeds"/
+        ext=$t
+        [[ $t == jpeg ]] && ext=jpg
+        find tests/data/formats -type f -name "*.$ext" -size -64k -exec cp {} "$seeds"/ \;
+    fi
     log="$fuzz/logs/$t.log"
     echo "== fuzz_$t for ${seconds}s ($(ls "$seeds" | wc -l) seeds)"
     # Qt keeps font caches until exit; those are not leaks of the readers.

@@ -23,6 +23,12 @@ ProgramRequest ParseProgramArguments(const QStringList &arguments, const QString
             return {ProgramRequest::Kind::Split, {}, {}};
         if (first == QLatin1String("--join"))
             return {ProgramRequest::Kind::Join, {}, {}};
+        if (first == QLatin1String("--extract"))
+            return {ProgramRequest::Kind::Extract, {}, {}};
+        if (first == QLatin1String("--file-info"))
+            return {ProgramRequest::Kind::FileInfo, {}, {}};
+        if (first == QLatin1String("--ext-icon"))
+            return {ProgramRequest::Kind::ExtIcon, {}, {}};
     }
     bool optionsEnded = false;
     for (const QString &a : arguments) {
@@ -59,6 +65,9 @@ QString ProgramHelpText()
         "       orvisto32 --compare FILE1 FILE2\n"
         "       orvisto32 --split BYTES [--out DIR] [--overwrite] FILE\n"
         "       orvisto32 --join --ext EXT [--out DIR] [--overwrite] PIECE\n"
+        "       orvisto32 --extract icons|bitmaps|cursors --out DIR [--name NAME] [--overwrite] FILE\n"
+        "       orvisto32 --file-info FILE\n"
+        "       orvisto32 --ext-icon EXT [--size 16|32] [--overwrite] --out FILE\n"
         "       orvisto32 --version | --help\n"
         "\n"
         "Without a switch the program opens its window, with FILE as the first picture; while it\n"
@@ -71,6 +80,9 @@ QString ProgramHelpText()
         "  --find      list the lines of files holding a text\n"
         "  --compare   tell whether two files are identical (exit 0) or differ (exit 1)\n"
         "  --split     cut a file into numbered pieces; --join puts them together again\n"
+        "  --extract   save the icons, bitmaps or cursors of a Windows program or library\n"
+        "  --file-info print a file's version block, size, time, permissions and type\n"
+        "  --ext-icon  save the desktop's icon for a file extension\n"
         "  --version   print the version and exit\n"
         "  --help      show this help and exit (the commands have their own: --convert --help)\n"
         "  --          the next argument is a file name, even when it starts with '-'\n"

@@ -24,6 +24,7 @@
 #include "capture/ScanToolHints.h"
 #include "document/Document.h"
 #include "document/EditCommands.h"
+#include "tools/ExeToolCommands.h"
 #include "tools/TextSearchCommands.h"
 #include "tools/ToolCommands.h"
 #include "app/workspace/Palette.h"
@@ -385,11 +386,19 @@ void TMainForm::createCommands()
     search.dockPane = [this](TBaseDockForm *pane) { m_dockPanels->addDockWindow(pane, TDockPanels::Role::TextOutput); };
     search.openFile = [](const QByteArray &path) { return ov::platform::openPathWithDesktop(path); };
     m_textSearch = new ov::tools::TextSearchCommands(search, this);
+    ov::tools::ExeToolCommands::Services exeTools;
+    exeTools.dialogs = m_services.dialogs;
+    exeTools.texts = &m_lang;
+    exeTools.registry = m_services.registry;
+    exeTools.parent = this;
+    exeTools.bitmapFormat = [this] { return static_cast<ov::formats::PixelFormat>(qBound(0, int(m_options.BmpPixForm), 7)); };
+    exeTools.bitmapMonochrome = [this] { return bool(m_options.BmpMonochrome); };
+    m_exeTools = new ov::tools::ExeToolCommands(exeTools, this);
 
     m_commandSets = {&m_capture->commands(), &m_files->commands(), &m_edit->commands(), &m_pixels->commands(),
                      &m_cutters->commands(), &m_annotations->commands(), &m_view->commands(),
                      &m_hotkeyCommands->commands(), &m_program->commands(), &m_tools->commands(),
-                     &m_textSearch->commands()};
+                     &m_textSearch->commands(), &m_exeTools->commands()};
 }
 
 void TMainForm::ConfinePointer(bool on)

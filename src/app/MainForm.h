@@ -38,6 +38,7 @@ class THistoryList;
 class ViewCommands;
 }
 namespace ov::tools {
+class ExeToolCommands;
 class ToolCommands;
 class TextSearchCommands;
 }
@@ -241,6 +242,7 @@ private:
     ProgramCommands *m_program = nullptr;
     ov::tools::ToolCommands *m_tools = nullptr;
     ov::tools::TextSearchCommands *m_textSearch = nullptr;
+    ov::tools::ExeToolCommands *m_exeTools = nullptr;
     std::vector<const CommandSet *> m_commandSets;
     ov::platform::GlobalHotkeys *m_hotkeys = nullptr;
     TIdleCommands *m_idle = nullptr;

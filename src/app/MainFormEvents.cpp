@@ -2,6 +2,7 @@
 #include "app/MainForm.h"
 
 #include "app/AboutForm.h"
+#include "app/SplashForm.h"
 #include "app/StatusBar.h"
 #include "app/dialogs/DialogService.h"
 #include "app/dialogs/DragDropFilesForm.h"
@@ -244,7 +245,7 @@ void TMainForm::reportStartNotices()
 
 void TMainForm::showInfo()
 {
-    TAboutDlgBMForm about(QCoreApplication::applicationVersion(), this);
+    TAboutDlgBMForm about(SplashForm::ownFileVersion(), this);
     about.ShowModal();
 }
 

@@ -7,6 +7,7 @@
 #include "document/DocumentRules.h"
 #include "document/FileCommands.h"
 #include "document/ViewCommands.h"
+#include "tools/ExeToolCommands.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -82,11 +83,10 @@ void TMainForm::StatusPanelAction(int panel)
         break;
     case 10:
         if (m_document->DocHasFile) {
-            const QFileInfo fi(m_document->DocFileName);
-            message(QString(),
-                    QStringLiteral("%1\n%2 Bytes\n%3").arg(fi.absoluteFilePath()).arg(fi.size()).arg(
-                        QLocale().toString(fi.lastModified(), QLocale::ShortFormat)),
-                    MsgIcon::Information, MsgButtons::Ok);
+            // The note on temporary bitmap views shows while the document is held as a bitmap.
+            const QString label = m_document->formatLabel();
+            m_exeTools->ShowFileInfo(m_document->DocFileName, label == ov::document::kTempBitmapLabel
+                                                                   || label.startsWith(ov::document::kBitmapOfPrefix));
         } else if (m_document->hasPicture()) {
             if (ask("msgdlg_file_not_saved"))
                 m_files->SaveAsClick(false);

@@ -94,7 +94,7 @@ int RunProgram(OrvistoApplication &app, const QStringList &files, int scan)
 
     std::unique_ptr<SplashForm> splash;
     if (introWanted(registry)) {
-        splash = std::make_unique<SplashForm>(app.applicationVersion());
+        splash = std::make_unique<SplashForm>(SplashForm::ownFileVersion());
         splash->show();
         splash->repaint();
         QCoreApplication::processEvents();

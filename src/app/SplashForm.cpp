@@ -1,7 +1,9 @@
 #include "app/SplashForm.h"
 
 #include "app/workspace/ProgramImages.h"
+#include "tools/FileInfo.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -21,6 +23,16 @@ QString SplashForm::versionText(int major, int minor, int release, int build)
 {
     // "%.1d.%.1d.%d.%d": at least one digit for each part.
     return QStringLiteral("%1.%2.%3.%4").arg(major).arg(minor).arg(release).arg(build);
+}
+
+QString SplashForm::ownFileVersion()
+{
+    ov::tools::TFileInfo info;
+    info.setFileName(QCoreApplication::applicationFilePath());
+    if (!info.IsVersionInfo())
+        return QCoreApplication::applicationVersion();
+    return versionText(int(info.MajorFileVersionMS()), int(info.MinorFileVersionMS()), int(info.MajorFileVersionLS()),
+                       int(info.MinorFileVersionLS()));
 }
 
 void SplashForm::paintEvent(QPaintEvent *)

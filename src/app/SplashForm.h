@@ -14,6 +14,9 @@ public:
 
     // "5.0.0.1" from four version parts, as the splash and the About box show it.
     static QString versionText(int major, int minor, int release, int build);
+    // The version of the program's own file, from the version block it carries; the
+    // application's version when the file has none.
+    static QString ownFileVersion();
 
 protected:
     void paintEvent(QPaintEvent *) override;

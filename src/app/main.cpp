@@ -6,6 +6,7 @@
 
 #include "formats/ConvertCommand.h"
 #include "platform/DesktopSession.h"
+#include "tools/ExeToolsCommandLine.h"
 #include "tools/FileToolsCommandLine.h"
 
 #include <QDir>
@@ -35,6 +36,12 @@ int main(int argc, char **argv)
         return ov::tools::RunSplitCommand(arguments);
     case Kind::Join:
         return ov::tools::RunJoinCommand(arguments);
+    case Kind::Extract:
+        return ov::tools::RunExtractCommand(arguments);
+    case Kind::FileInfo:
+        return ov::tools::RunFileInfoCommand(arguments);
+    case Kind::ExtIcon:
+        return ov::tools::RunExtIconCommand(argc, argv, arguments);
     case Kind::Version:
         std::printf("orvisto32 %s\n", OV_VERSION);
         return 0;

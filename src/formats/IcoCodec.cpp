@@ -63,7 +63,16 @@ bool decodeIco(const QByteArray &data, QImage *image, QString *error)
         return fail(error, QStringLiteral("invalid icon data: no image lies inside the file"));
     const std::int64_t e = 6 + std::int64_t(best) * 16;
     const std::int64_t size = file.u32(e + 8), offset = file.u32(e + 12);
-    ByteView entry(file.data + offset, size);
+    return decodeIcoEntry(QByteArray::fromRawData(reinterpret_cast<const char *>(file.data + offset), qsizetype(size)),
+                          image, error);
+}
+
+bool decodeIcoEntry(const QByteArray &bytes, QImage *image, QString *error)
+{
+    ByteView entry(bytes);
+    const std::int64_t size = entry.size;
+    if (size < 12)
+        return fail(error, QStringLiteral("invalid icon data: the image is cut off"));
     if (entry.has(0, 8) && std::memcmp(entry.data, "\x89PNG\r\n\x1a\n", 8) == 0) {
         QImage png;
         if (!decodePng(QByteArray::fromRawData(reinterpret_cast<const char *>(entry.data), qsizetype(size)), &png, error))
@@ -107,6 +116,28 @@ bool decodeIco(const QByteArray &data, QImage *image, QString *error)
     }
     *image = out;
     return true;
+}
+
+int bestIconEntry(const QList<IconEntrySize> &entries, int size)
+{
+    int exact = -1, larger = -1, smaller = -1;
+    for (int i = 0; i < entries.size(); ++i) {
+        const IconEntrySize &c = entries[i];
+        const int side = std::max(c.width, c.height);
+        if (c.width == size && c.height == size) {
+            if (exact < 0 || c.bits > entries[exact].bits)
+                exact = i;
+        } else if (side > size) {
+            const int best = larger < 0 ? 0 : std::max(entries[larger].width, entries[larger].height);
+            if (larger < 0 || side < best || (side == best && c.bits > entries[larger].bits))
+                larger = i;
+        } else {
+            const int best = smaller < 0 ? 0 : std::max(entries[smaller].width, entries[smaller].height);
+            if (smaller < 0 || side > best || (side == best && c.bits > entries[smaller].bits))
+                smaller = i;
+        }
+    }
+    return exact >= 0 ? exact : larger >= 0 ? larger : smaller;
 }
 
 QByteArray encodeIco(const QImage &source, std::optional<QRgb> transparent)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -18,6 +19,22 @@ bool decodeIco(const QByteArray &data, QImage *image, QString *error);
 // icon directory cannot state a larger size. Without a transparent colour every pixel is
 // opaque; with one, pixels of that colour become transparent. Pictures with their own alpha
 // keep it.
+// Decodes one image of an icon or cursor (what a directory entry points at, or an icon
+// resource): a bitmap with its AND mask, or a PNG. The result is ARGB32.
+bool decodeIcoEntry(const QByteArray &entry, QImage *image, QString *error);
+
+// What a directory entry says of its image, for choosing one.
+struct IconEntrySize
+{
+    int width = 0;  // 256 for an entry that says 0
+    int height = 0;
+    int bits = 0;
+};
+
+// The entry to show at size x size: an exact size (the deepest of those), else the nearest
+// larger one (scaled down), else the largest smaller one. -1 for an empty list.
+int bestIconEntry(const QList<IconEntrySize> &entries, int size);
+
 QByteArray encodeIco(const QImage &image, std::optional<QRgb> transparent = std::nullopt);
 
 } // namespace ov::formats

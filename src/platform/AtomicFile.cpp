@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
@@ -191,6 +192,65 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QString *e
             return true;
         },
         error);
+}
+
+AtomicFileBatch::~AtomicFileBatch()
+{
+    for (const Item &i : m_items)
+        ::unlink(QFile::encodeName(i.temporary).constData());
+}
+
+bool AtomicFileBatch::add(const QString &path, const QByteArray &data, QString *error)
+{
+    TemporarySibling tmp;
+    if (!createTemporarySibling(path, &tmp, error))
+        return false;
+    const bool written = writeAll(tmp.fd, data.constData(), data.size());
+    if (!written && error)
+        *error = errnoText(QStringLiteral("cannot write"), path);
+    if (::close(tmp.fd) != 0 && written) {
+        if (error)
+            *error = errnoText(QStringLiteral("cannot write"), path);
+        ::unlink(QFile::encodeName(tmp.path).constData());
+        return false;
+    }
+    if (!written) {
+        ::unlink(QFile::encodeName(tmp.path).constData());
+        return false;
+    }
+    m_items.append({path, tmp.path});
+    return true;
+}
+
+bool AtomicFileBatch::commit(QStringList *errors)
+{
+    bool ok = true;
+    QSet<QString> folders;
+    if (!m_items.isEmpty()) {
+        // One flush of the file system that holds the files, before any of them replaces a target.
+        const QString folder = QFileInfo(m_items.first().target).absolutePath();
+        int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            ::syncfs(dfd);
+            ::close(dfd);
+        } else {
+            ::sync();
+        }
+    }
+    for (const Item &i : m_items) {
+        if (::rename(QFile::encodeName(i.temporary).constData(), QFile::encodeName(i.target).constData()) != 0) {
+            ok = false;
+            if (errors)
+                errors->append(errnoText(QStringLiteral("cannot replace"), i.target));
+            ::unlink(QFile::encodeName(i.temporary).constData());
+            continue;
+        }
+        folders.insert(QFileInfo(i.target).absolutePath());
+    }
+    m_items.clear();
+    for (const QString &f : folders)
+        syncFolder(f);
+    return ok;
 }
 
 } // namespace ov::platform

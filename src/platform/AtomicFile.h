@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,31 @@ void discardTemporarySibling(TemporarySibling *tmp);
 bool closeTemporarySibling(TemporarySibling *tmp, const QString &target, QString *error);
 // Returns how many files are in place; on failure the rest are discarded.
 int commitTemporarySiblings(std::vector<TemporarySibling> &files, const QStringList &targets, QString *error);
+
+// Writes many files with one flush for all of them instead of one each: every file goes to
+// a temporary sibling first; commit() flushes the file system once, renames them into place
+// and syncs their folders. What is not committed is removed when the batch ends.
+class AtomicFileBatch
+{
+public:
+    AtomicFileBatch() = default;
+    AtomicFileBatch(const AtomicFileBatch &) = delete;
+    AtomicFileBatch &operator=(const AtomicFileBatch &) = delete;
+    ~AtomicFileBatch();
+
+    bool add(const QString &path, const QByteArray &data, QString *error);
+    // One message per file that could not be put in place; true when all were.
+    bool commit(QStringList *errors);
+    int pending() const { return int(m_items.size()); }
+
+private:
+    struct Item
+    {
+        QString target;
+        QString temporary;
+    };
+    QList<Item> m_items;
+};
 
 template <typename Fill>
 bool writeFileAtomicallyWith(const QString &path, Fill fill, QString *error)

@@ -6,7 +6,10 @@
 #include "app/MainForm.h"
 #include "platform/Registry.h"
 #include "shell/ShlExtType.h"
+#include "tools/ExeToolCommands.h"
+#include "tools/ExtractForms.h"
 #include "tools/FileSplitForm.h"
+#include "tools/FileToolForms.h"
 #include "tools/KeyboardHelpForm.h"
 #include "tools/TextOutputModel.h"
 #include "tools/TextSearchForms.h"
@@ -25,6 +28,18 @@
 #include "app/dialogs/ProgressForm.h"
 
 namespace ov::test {
+
+namespace {
+
+ov::tools::ExeToolCommands &exeToolCommands()
+{
+    static FakeDialogService dialogs;
+    static ov::platform::Registry registry{QString()};
+    static ov::tools::ExeToolCommands commands({&dialogs, nullptr, &registry, nullptr, {}, {}});
+    return commands;
+}
+
+} // namespace
 
 const std::vector<CatalogWindow> &builtWindows()
 {
@@ -76,6 +91,18 @@ const std::vector<CatalogWindow> &builtWindows()
              ov::tools::TKeybHlpBMForm::Services services;
              services.dialogs = &dialogs;
              return std::make_unique<ov::tools::TKeybHlpBMForm>(services);
+         }},
+        {QStringLiteral("TExtractBMForm"),
+         [] { return std::make_unique<ov::tools::TExtractBMForm>(&exeToolCommands()); }},
+        {QStringLiteral("TIcoResBatchBMForm"),
+         [] { return std::make_unique<ov::tools::TIcoResBatchBMForm>(&exeToolCommands()); }},
+        {QStringLiteral("TIconLinkExtBMForm"),
+         [] { return std::make_unique<ov::tools::TIconLinkExtBMForm>(&exeToolCommands()); }},
+        {QStringLiteral("TFileInfDlgBMForm"),
+         [] {
+             auto form = std::make_unique<ov::tools::TFileInfDlgBMForm>(&exeToolCommands());
+             form->SetBmpNoteVisible(true);
+             return form;
          }},
         {QStringLiteral("TFindOptBMForm"), [] { return std::make_unique<ov::tools::TFindOptBMForm>(); }},
         {QStringLiteral("TFindProcessForm"),

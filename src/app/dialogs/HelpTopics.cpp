@@ -32,7 +32,11 @@ QString DialogHelpTopic(const QString &className)
                   {"TScaleBMForm", "picture.htm"},         {"TGraphDimBMForm", "picture.htm"},
                   {"TBorderPropertyBMForm", "annotations.htm"}, {"TNumKindBMForm", "annotations.htm"},
                   {"TFileSplitBMForm", "extratools.htm"},  {"TFindOptBMForm", "extratools.htm"},
-                  {"TFindProcessForm", "extratools.htm"},  {"TKeybHlpBMForm", "keybhlp.htm"}};
+                  {"TFindProcessForm", "extratools.htm"},  {"TExtractBMForm", "extratools.htm"},
+                  {"TIcoResBatchBMForm", "extratools.htm"}, {"TIconLinkExtBMForm", "extratools.htm"},
+                  {"TFileInfDlgBMForm", "fileinfo.htm"},
+                  {"TKeybHlpBMForm", "keybhlp.htm"},      {"TMouseTestBMForm", "annotations.htm"},
+                  {"TCoordScanBMForm", "scan.htm"}};
     for (const auto &t : topics)
         if (className == QLatin1String(t.dialog))
             return QLatin1String(t.topic);

@@ -20,6 +20,11 @@ QString shortenedPath(const QString &path, const std::function<bool(const QStrin
     return parts.isEmpty() ? path : head + QLatin1Char('/') + parts.front();
 }
 
+QString TPathLabel::fitPath(const QString &path, int available, const std::function<int(const QString &)> &width)
+{
+    return shortenedPath(path, [&](const QString &text) { return width(text) <= available; });
+}
+
 TPathLabel::TPathLabel(QWidget *parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);

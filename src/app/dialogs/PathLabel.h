@@ -22,6 +22,9 @@ public:
     void setPath(const QString &path);
     const QString &path() const { return m_path; }
 
+    // The shortened path for a width, `width` measuring a text.
+    static QString fitPath(const QString &path, int available, const std::function<int(const QString &)> &width);
+
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 

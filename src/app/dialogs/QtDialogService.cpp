@@ -143,6 +143,8 @@ FileDialogAnswer runFileDialog(QWidget *owner, const FileDialogRequest &request,
 {
     QFileDialog dialog(owner, request.title, request.directory);
     dialog.setAcceptMode(mode);
+    if (!request.acceptLabel.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, request.acceptLabel);
     dialog.setFileMode(fileMode);
     const QStringList filters = filterList(request.filter);
     if (!filters.isEmpty()) {
