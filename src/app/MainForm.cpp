@@ -26,6 +26,8 @@
 #include "document/EditCommands.h"
 #include "tools/TextSearchCommands.h"
 #include "tools/ToolCommands.h"
+#include "batch/BatchCommands.h"
+#include "batch/PreviewForm.h"
 #include "platform/DesktopOpen.h"
 #include "document/FileCommands.h"
 #include "document/HistoryList.h"
@@ -38,6 +40,7 @@
 #include "platform/X11Window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
@@ -351,7 +354,20 @@ void TMainForm::createCommands()
     search.openFile = [](const QString &file) { return ov::platform::openWithDesktop(file); };
     m_textSearch = new ov::tools::TextSearchCommands(search, this);
 
-    m_commandSets = {&m_capture->commands(), &m_files->commands(), &m_edit->commands(), &m_pixels->commands(),
+    ov::batch::BatchServices batch;
+    batch.dialogs = m_services.dialogs;
+    batch.texts = &m_lang;
+    batch.registry = m_services.registry;
+    batch.programFolder = ov::platform::programFolder();
+    batch.preview = [this](const QString &file) {
+        const QString caption = GetText(QStringLiteral("caption_prev"));
+        ov::batch::ShowPreview(file, caption.isEmpty() ? QStringLiteral("Vorschau") : caption,
+                               GetText(QStringLiteral("caption_prev_adjust")), QApplication::activeWindow());
+    };
+    batch.openFile = [](const QString &file) { return ov::platform::openWithDesktop(file); };
+    m_batch = new ov::batch::BatchCommands(batch, this, this);
+
+    m_commandSets = {&m_batch->commands(), &m_capture->commands(), &m_files->commands(), &m_edit->commands(), &m_pixels->commands(),
                      &m_cutters->commands(), &m_annotations->commands(), &m_view->commands(),
                      &m_hotkeyCommands->commands(), &m_program->commands(), &m_tools->commands(),
                      &m_textSearch->commands()};

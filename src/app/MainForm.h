@@ -37,6 +37,9 @@ class TDocument;
 class THistoryList;
 class ViewCommands;
 }
+namespace ov::batch {
+class BatchCommands;
+}
 namespace ov::tools {
 class ToolCommands;
 class TextSearchCommands;
@@ -234,6 +237,7 @@ private:
     ov::capture::HotkeyCommands *m_hotkeyCommands = nullptr;
     ProgramCommands *m_program = nullptr;
     ov::tools::ToolCommands *m_tools = nullptr;
+    ov::batch::BatchCommands *m_batch = nullptr;
     ov::tools::TextSearchCommands *m_textSearch = nullptr;
     std::vector<const CommandSet *> m_commandSets;
     ov::platform::GlobalHotkeys *m_hotkeys = nullptr;

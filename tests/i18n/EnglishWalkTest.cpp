@@ -39,7 +39,8 @@ bool neutral(const QString &text)
         QStringLiteral("&OK"), QStringLiteral("Windows Bitmap (*.bmp)"), QStringLiteral("X: 0   Y: 0"),
         QStringLiteral("- - -"), QStringLiteral("S&ystem"), QStringLiteral("&Kodak ImageScan..."),
         QStringLiteral("WinWord"), QStringLiteral("PrintScan"), QStringLiteral("TimeScan"), QStringLiteral("Readme"),
-        QStringLiteral("Persistent...")};
+        QStringLiteral("Persistent..."), QStringLiteral("Start"), QStringLiteral("&Original"),
+        QStringLiteral("&Thumbnail"), QStringLiteral("Thumb&nails..."), QStringLiteral("Spacing:")};
     if (same.contains(text))
         return true;
     // No letters, or a file name, a version, a picture format.

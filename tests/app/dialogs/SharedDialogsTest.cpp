@@ -313,7 +313,7 @@ TEST(HelpTopics, TheManualShipsInBothLanguagesAndF1OpensTheDialogsPage)
     ov::platform::resetProgramFolderForTests(); // the build's program folder
     auto &hub = ov::i18n::LanguageHub::instance();
     for (const char *topic : {"index.htm", "scan.htm", "file.htm", "edit.htm", "view.htm", "options.htm", "extratools.htm",
-                              "about.htm", "gifcol.htm", "shell.htm", "picture.htm", "annotations.htm"}) {
+                              "about.htm", "gifcol.htm", "shell.htm", "picture.htm", "annotations.htm", "batch.htm"}) {
         for (int language : {0, 1}) {
             hub.SetLanguageIndex(language);
             EXPECT_TRUE(QFileInfo(HelpTopicFile(QLatin1String(topic))).isFile()) << topic << " " << language;
@@ -324,7 +324,7 @@ TEST(HelpTopics, TheManualShipsInBothLanguagesAndF1OpensTheDialogsPage)
     EXPECT_TRUE(HelpAvailable());
     // Every dialog's page exists; a dialog without one gets the main page.
     for (const char *dialog : {"TAboutDlgBMForm", "TGifColOptBMForm", "TShlExtTypeBMForm", "TScaleBMForm",
-                               "TNumKindBMForm", "TFindOptBMForm", "TUnknownBMForm"})
+                               "TNumKindBMForm", "TFindOptBMForm", "TAllKonvBMForm", "TImgGalBMForm", "TUnknownBMForm"})
         EXPECT_TRUE(QFileInfo(HelpTopicFile(DialogHelpTopic(QLatin1String(dialog)))).isFile()) << dialog;
     EXPECT_EQ(DialogHelpTopic(QStringLiteral("TUnknownBMForm")), QStringLiteral("index.htm"));
 
