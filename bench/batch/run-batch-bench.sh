@@ -25,8 +25,11 @@ ratio() { # json name-a name-b target label
     python3 - "$@" <<'PY'
 import json, sys
 path, a, b, target, label = sys.argv[1:6]
-r = {x["command"]: x["median"] for x in json.load(open(path))["results"]}
-print(f"{label}: time (median) {a} {r[a]:.2f} s, {b} {r[b]:.2f} s, ratio {r[a]/r[b]:.2f} (target <= {target})")
+res = {x["command"]: x for x in json.load(open(path))["results"]}
+r = {k: v["median"] for k, v in res.items()}
+cpu = {k: v["user"] + v["system"] for k, v in res.items()}
+print(f"{label}: time (median) {a} {r[a]:.2f} s, {b} {r[b]:.2f} s, ratio {r[a]/r[b]:.2f} (target <= {target}); "
+      f"cpu {a} {cpu[a]:.2f} s, {b} {cpu[b]:.2f} s")
 PY
 }
 
@@ -37,7 +40,7 @@ check_sizes() { # folder pattern
 }
 
 echo "== 1. 40 JPEGs 2000x1500 -> thumbnails 120x150"
-hyperfine --warmup 1 --runs 5 --export-json "$work/tj.json" \
+hyperfine --warmup 2 --runs 15 --export-json "$work/tj.json" \
     -n orvisto32 "$ov --thumbnails --out $work/tj --overwrite --size 120x150 $work/photos/*.jpg" \
     -n vipsthumbnail "vipsthumbnail --size 120x150 -o $work/vj/%s.jpg $work/photos/*.jpg" \
     --prepare "mkdir -p $work/vj" >/dev/null

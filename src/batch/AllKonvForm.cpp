@@ -31,18 +31,19 @@ TAllKonvBMForm::TAllKonvBMForm(const BatchServices &services, QWidget *owner)
     KonvTabSet = new QTabBar(this);
     KonvTabSet->setObjectName(QStringLiteral("KonvTabSet"));
     KonvTabSet->setShape(QTabBar::RoundedSouth);
+    KonvTabSet->setUsesScrollButtons(false);
+    KonvTabSet->setExpanding(false);
     for (const char *tab : {"Einzelne Datei", "Gesamtes Verzeichnis", "Ausgewählte Dateien", "Thumbnails"})
         KonvTabSet->addTab(QString::fromUtf8(tab));
     AllKonvCloseButton = new QPushButton(QStringLiteral("S&chließen"), this);
     AllKonvCloseButton->setObjectName(QStringLiteral("AllKonvCloseButton"));
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(KonvTabSet);
-    bottom->addStretch();
+    bottom->addWidget(KonvTabSet, 1);
     bottom->addWidget(AllKonvCloseButton);
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(m_area, 1);
     outer->addLayout(bottom);
-    resize(620, 420);
+    resize(720, 440);
 
     connect(AllKonvCloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(KonvTabSet, &QTabBar::currentChanged, this, [this] { KonvTabSetClick(); });
@@ -93,6 +94,7 @@ void TAllKonvBMForm::KonvTabSetClick()
         setWindowTitle(title);
     }
     m_area->setCurrentWidget(page);
+    page->FocusFirst();
     const QString caption = Language().GetText(QLatin1String(kTitleKeys[index]));
     setWindowTitle(caption.isEmpty() ? QString::fromUtf8(kDesignTitles[index]) : caption);
 }

@@ -7,6 +7,8 @@
 #include "i18n/TextSource.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +20,15 @@ namespace ov::batch {
 using app::MsgButtons;
 using app::MsgIcon;
 using app::MsgResult;
+
+void endProgress(app::ProgressRef *progress)
+{
+    if (!progress)
+        return;
+    if (app::TProgressForm *form = progress->Form())
+        while (form->Position() < form->Total() && progress->Running())
+            progress->Step(std::min(255, form->Total() - form->Position()));
+}
 
 RunController::RunController(QObject *parent) : QObject(parent) {}
 
@@ -67,6 +78,7 @@ TKonvControlFrame::TKonvControlFrame(QWidget *parent) : QWidget(parent)
     LogFileButton = new QPushButton(QStringLiteral("..."), this);
     LogFileButton->setObjectName(QStringLiteral("LogFileButton"));
     LogFileButton->setToolTip(QStringLiteral("Verzeichnis der Log-Datei wählen"));
+    LogFileButton->setMaximumWidth(32);
     row->addWidget(LOutPutCheckBox);
     row->addWidget(LogFileButton);
     row->addStretch();
@@ -97,6 +109,14 @@ TKonvPage::TKonvPage(const QString &className, LogPage page, const BatchServices
 TKonvPage::~TKonvPage()
 {
     StoreLogSettings();
+}
+
+void TKonvPage::chainFocus(const QList<QWidget *> &fields)
+{
+    QList<QWidget *> chain = fields;
+    chain << m_frame->LOutPutCheckBox << m_frame->LogFileButton << m_frame->StartButton;
+    for (int i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 void TKonvPage::StoreLogSettings()
@@ -191,6 +211,7 @@ void TKonvPage::startRun(std::unique_ptr<BatchRun> run, const QList<QWidget *> &
 void TKonvPage::finishRun()
 {
     QApplication::restoreOverrideCursor();
+    endProgress(m_progress.get());
     m_progress.reset();
     for (const QPointer<QWidget> &w : m_disabled)
         if (w)

@@ -38,6 +38,9 @@ struct BatchServices
     std::function<bool(const QString &)> openFile;
 };
 
+// Ends a progress window that a cancelled run left short of its total.
+void endProgress(app::ProgressRef *progress);
+
 // A run on a worker thread. finished(index) and ended() arrive on the window's thread, as
 // queued calls that carry the index only.
 class RunController : public QObject
@@ -86,10 +89,14 @@ public:
     TKonvControlFrame *ControlFrame() const { return m_frame; }
     const LogFile &Log() const { return m_log; }
     RunController *Controller() const { return m_controller; }
+    // Puts the focus into the page's first field (when the page comes to the front).
+    virtual void FocusFirst() {}
     // Stores the log settings (the page's close handler).
     void StoreLogSettings();
 
 protected:
+    // The tab order: the page's fields, then the control strip.
+    void chainFocus(const QList<QWidget *> &fields);
     QString text(const char *key, const QString &fallback) const;
     void message(const char *key, const QString &fallback);
     void message(const QString &text);

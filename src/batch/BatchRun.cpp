@@ -3,6 +3,7 @@
 #include "formats/Conversion.h"
 #include "formats/FormatTable.h"
 #include "platform/AtomicFile.h"
+#include "platform/MemoryTuning.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
@@ -149,6 +150,7 @@ JobOutcome BatchRun::runJob(const BatchJob &job) const
 void BatchRun::run(const std::function<void(int)> &finished)
 {
     m_outcomes.assign(m_jobs.size(), JobOutcome());
+    platform::reuseLargeBuffers();
     std::atomic<std::size_t> next{0};
     std::mutex reportLock;
     auto worker = [&] {
@@ -186,6 +188,7 @@ void BatchRun::run(const std::function<void(int)> &finished)
     }
     for (const QString &f : folders)
         platform::syncFolderEntries(f);
+    platform::releaseFreeMemory();
 }
 
 } // namespace ov::batch

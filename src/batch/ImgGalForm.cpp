@@ -295,6 +295,7 @@ void TImgGalBMForm::GenHTMLButtonClick()
 void TImgGalBMForm::runEnded()
 {
     QApplication::restoreOverrideCursor();
+    endProgress(m_progress.get());
     m_progress.reset();
     IndexPageSettings settings;
     settings.title = TitleEdit->text();

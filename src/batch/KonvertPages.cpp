@@ -138,6 +138,8 @@ TFileKonvertForm::TFileKonvertForm(const BatchServices &services, QWidget *paren
     outer->addStretch();
     outer->addWidget(m_frame);
 
+    chainFocus({SourcePathEdit, SourcePathBitBtn, SPrevButton, DestPathEdit, DestPathBitBtn, ResViewButton, FTypComboBox});
+
     connect(SourcePathBitBtn, &QPushButton::clicked, this, [this] {
         const QStringList files = openPictures(m_services.dialogs, this,
                                                text("opendlg_source_graphic", QStringLiteral("Quell-Grafik auswählen")),
@@ -284,6 +286,8 @@ TDirKonvertForm::TDirKonvertForm(const BatchServices &services, QWidget *parent)
     outer->addWidget(LogListBox, 1);
     outer->addWidget(m_frame);
 
+    chainFocus({VonHistoryCombo, VonBitBtn, TypVonComboBox, NachHistoryCombo, NachBitBtn, TypNachComboBox, LogListBox});
+
     connect(TypVonComboBox, &QComboBox::currentIndexChanged, this, [this] {
         TypNachComboBox->clear();
         TypNachComboBox->addItems(folderTargets(TypVonComboBox->currentText()));
@@ -357,6 +361,7 @@ void TDirKonvertForm::runEnded()
 {
     fileFinished(-1);
     LogListBox->addItem(QStringLiteral("END"));
+    LogListBox->scrollToBottom();
     saveLog(folderLog(m_sourceType, m_targetType, m_found, Controller()->run()->outcomes()), true);
 }
 
@@ -390,6 +395,8 @@ TMultiKonvertForm::TMultiKonvertForm(const BatchServices &services, QWidget *par
     outer->addLayout(buttons);
     outer->addLayout(grid);
     outer->addWidget(m_frame);
+
+    chainFocus({SourceListBox, OpenBitBtn, ListEmptyButton, PathHistoryCombo, PathBitBtn, TypComboBox});
 
     connect(OpenBitBtn, &QPushButton::clicked, this, [this] {
         AddFiles(openPictures(m_services.dialogs, this, text("opendlg_source_graphics", QStringLiteral("Quell-Grafiken auswählen")),
@@ -532,6 +539,9 @@ TThumbBMForm::TThumbBMForm(const BatchServices &services, QWidget *parent)
     outer->addLayout(grid);
     outer->addWidget(m_frame);
 
+    chainFocus({SourceListBox, OpenBitBtn, ClearListButton, PrevSource1Button, PrevDestButton, WidthEdit, HeightEdit,
+                ColrButton, PrfxEdit, PathHistoryCombo, PathBitBtn});
+
     connect(OpenBitBtn, &QPushButton::clicked, this, [this] {
         AddFiles(openPictures(m_services.dialogs, this, text("opendlg_source_graphics", QStringLiteral("Quell-Grafiken auswählen")),
                               kThumbFilter, true, text("opendlg_choice_btn", QString())));
@@ -620,6 +630,26 @@ void TThumbBMForm::runEnded()
     const BatchRun *run = Controller()->run();
     saveLog(thumbnailLog(m_entries, run->jobs(), run->outcomes()), false);
     PrevDestButton->setEnabled(true);
+}
+
+void TFileKonvertForm::FocusFirst()
+{
+    SourcePathEdit->setFocus();
+}
+
+void TDirKonvertForm::FocusFirst()
+{
+    VonHistoryCombo->setFocus();
+}
+
+void TMultiKonvertForm::FocusFirst()
+{
+    OpenBitBtn->setFocus();
+}
+
+void TThumbBMForm::FocusFirst()
+{
+    OpenBitBtn->setFocus();
 }
 
 } // namespace ov::batch

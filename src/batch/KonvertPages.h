@@ -23,6 +23,7 @@ class TFileKonvertForm : public TKonvPage
     Q_OBJECT
 public:
     TFileKonvertForm(const BatchServices &services, QWidget *parent);
+    void FocusFirst() override;
     QLineEdit *SourcePathEdit;
     QLineEdit *DestPathEdit;
     QComboBox *FTypComboBox;
@@ -50,6 +51,7 @@ class TDirKonvertForm : public TKonvPage
     Q_OBJECT
 public:
     TDirKonvertForm(const BatchServices &services, QWidget *parent);
+    void FocusFirst() override;
     document::THistoryCombo *VonHistoryCombo;
     QComboBox *TypVonComboBox;
     document::THistoryCombo *NachHistoryCombo;
@@ -76,6 +78,7 @@ class TMultiKonvertForm : public TKonvPage
     Q_OBJECT
 public:
     TMultiKonvertForm(const BatchServices &services, QWidget *parent);
+    void FocusFirst() override;
     QListWidget *SourceListBox;
     QPushButton *ListEmptyButton;
     QPushButton *OpenBitBtn;
@@ -100,6 +103,7 @@ class TThumbBMForm : public TKonvPage
     Q_OBJECT
 public:
     TThumbBMForm(const BatchServices &services, QWidget *parent);
+    void FocusFirst() override;
     QListWidget *SourceListBox;
     QPushButton *ClearListButton;
     QPushButton *PrevSource1Button;
