@@ -38,11 +38,14 @@ QString program()
     return QString::fromLocal8Bit(qgetenv("ORVISTO_PROGRAM_DIR")) + "/orvisto32";
 }
 
-// Runs the real program with no display at all.
-ToolRun orvisto(const QStringList &args)
+// Runs the real program with no display at all; programFolder replaces the program folder.
+ToolRun orvisto(const QStringList &args, const QString &programFolder = {})
 {
     QProcess p;
-    p.setProcessEnvironment(noDisplay());
+    QProcessEnvironment env = noDisplay();
+    if (!programFolder.isEmpty())
+        env.insert("ORVISTO_PROGRAM_DIR", programFolder);
+    p.setProcessEnvironment(env);
     p.start(program(), args);
     ToolRun r;
     if (!p.waitForFinished(120000))
@@ -221,6 +224,21 @@ print("ATTRS", max(len(x.attrib) for x in doc.iter('img')), max(len(x.attrib) fo
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(readBytes(page).contains("file://"));
     EXPECT_EQ(folderDigest(src()), before);
+}
+
+// A missing, binary or oversized template: a clear message and nothing written.
+TEST_F(BatchCommandLineTest, GalleryWithoutAUsableTemplateWritesNothing)
+{
+    ASSERT_TRUE(writeJpeg(in("a.jpg"), 40, 30));
+    QDir().mkpath(path("prog/Templates"));
+    ToolRun r = orvisto({"--gallery", "--out", path("gal"), in("a.jpg")}, path("prog"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("TheIndexFile.htm")) << r.err.toStdString();
+    ASSERT_TRUE(writeBytes(path("prog/Templates/TheIndexFile.htm"), QByteArray("<html>\0\x01", 8)));
+    r = orvisto({"--gallery", "--out", path("gal"), in("a.jpg")}, path("prog"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("not a text file")) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("gal")));
 }
 
 // Ctrl+C finishes the files under way, starts no new one and still writes the log.
