@@ -129,6 +129,7 @@ TImgGalBMForm::TImgGalBMForm(const BatchServices &services, QWidget *owner)
         r.filter = kGalleryFilter;
         r.filterIndex = 3;
         r.multiple = true;
+        r.acceptLabel = text("opendlg_choice_btn", QString());
         AddFiles(m_services.dialogs->openFiles(this, r).files);
     });
     connect(ClearListButton, &QPushButton::clicked, this, [this] {

@@ -93,7 +93,7 @@ QStringList openPictures(app::IDialogService *dialogs, QWidget *parent, const QS
     r.filter = filter;
     r.filterIndex = int(filter.count(QLatin1Char('|')) / 2 + 1);
     r.multiple = multiple;
-    (void)confirm;
+    r.acceptLabel = confirm;
     return dialogs->openFiles(parent, r).files;
 }
 

@@ -153,6 +153,9 @@ TEST_F(BatchDialogsTest, ThumbnailPageMakesThumbnailsAndPreviews)
     m_dialogs.fileAnswers.push_back(chosen);
     page->OpenBitBtn->click();
     EXPECT_TRUE(page->ControlFrame()->StartButton->isEnabled());
+    ASSERT_EQ(m_dialogs.fileRequests.size(), 1u);
+    EXPECT_TRUE(m_dialogs.fileRequests[0].multiple);
+    EXPECT_TRUE(m_dialogs.fileRequests[0].filter.startsWith("JPEG-Grafikdatei (*.jpg)|*.jpg"));
     page->PathHistoryCombo->setCurrentText(path("tn"));
     page->PrfxEdit->setText("tn_");
     page->WidthEdit->setValue(50);

@@ -24,6 +24,7 @@ struct FileDialogRequest
     int filterIndex = 1;
     QString defaultSuffix; // without the dot ("exe")
     bool multiple = false; // open dialogs only
+    QString acceptLabel;   // the confirm button's caption; empty: the dialog's own
 };
 
 struct FileDialogAnswer
