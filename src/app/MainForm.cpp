@@ -360,9 +360,12 @@ void TMainForm::createCommands()
     batch.registry = m_services.registry;
     batch.programFolder = ov::platform::programFolder();
     batch.preview = [this](const QString &file) {
-        const QString caption = GetText(QStringLiteral("caption_prev"));
-        ov::batch::ShowPreview(file, caption.isEmpty() ? QStringLiteral("Vorschau") : caption,
-                               GetText(QStringLiteral("caption_prev_adjust")), QApplication::activeWindow());
+        ov::batch::TPreviewForm::Texts texts;
+        texts.title = GetText(QStringLiteral("caption_prev"));
+        texts.fileCaption = GetText(QStringLiteral("caption_file"));
+        texts.adjust = GetText(QStringLiteral("caption_prev_adjust"));
+        texts.stretch = GetText(QStringLiteral("caption_prev_stretch"));
+        ov::batch::ShowPreview(file, texts, QApplication::activeWindow());
     };
     batch.openFile = [](const QString &file) { return ov::platform::openWithDesktop(file); };
     m_batch = new ov::batch::BatchCommands(batch, this, this);

@@ -4,11 +4,13 @@
 #include "batch/AllKonvForm.h"
 #include "batch/ImgGalForm.h"
 #include "batch/KonvertPages.h"
+#include "batch/PreviewForm.h"
 #include "document/HistoryCombo.h"
 #include "platform/Registry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -204,4 +206,19 @@ TEST_F(BatchDialogsTest, GalleryRunAndItsErrors)
     EXPECT_TRUE(page.contains("OV_TN_b.bmp"));
     EXPECT_TRUE(form.ErgHTMLButton->isEnabled());
     EXPECT_TRUE(form.TitleEdit->isEnabled());
+}
+
+// The preview shows one picture with its name; a file that cannot be read shows why.
+TEST_F(BatchDialogsTest, PreviewShowsThePictureOrWhyNot)
+{
+    ASSERT_TRUE(writeBmp(path("src/p.bmp"), 64, 32));
+    TPreviewForm good(path("src/p.bmp"), {});
+    EXPECT_TRUE(good.loaded());
+    EXPECT_TRUE(good.WinDimCheckBox->isChecked());
+    EXPECT_EQ(good.findChild<QLabel *>("TopPanel")->text(), "Datei p.bmp");
+    good.StretchCheckBox->setChecked(true);
+    ASSERT_TRUE(writeBytes(path("src/bad.bmp"), "BMxx"));
+    TPreviewForm bad(path("src/bad.bmp"), {});
+    EXPECT_FALSE(bad.loaded());
+    EXPECT_FALSE(bad.findChild<QLabel *>("PreviewImage")->text().isEmpty());
 }
