@@ -586,7 +586,8 @@ void TThumbBMForm::AddFiles(const QStringList &files)
 void TThumbBMForm::SetFillColour(QRgb colour)
 {
     m_fill = colour | 0xff000000u;
-    FillColrShape->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 4px;").arg(QColor(m_fill).name()));
+    FillColrShape->setStyleSheet(
+        QStringLiteral("background-color: %1; border: 1px solid gray; border-radius: 4px;").arg(QColor(m_fill).name()));
 }
 
 void TThumbBMForm::preview(bool thumbnail)
