@@ -137,8 +137,10 @@ TEST_F(BatchRunTest, CancelFinishesFilesUnderWayAndStartsNoNewOne)
         ASSERT_TRUE(writeBmp(in(QString("f%1.bmp").arg(i, 2, 10, QChar('0'))), 300, 200));
     const QStringList found = folderMatches(src(), "BMP");
     BatchRun run(folderJobs(src(), found, out(), "BMP", "PNG"));
-    run.run([&](int i) {
-        if (i == 2)
+    // Cancel when three files are done: the other worker may still finish the one it holds.
+    int finished = 0;
+    run.run([&](int) {
+        if (++finished == 3)
             run.cancel();
     });
     EXPECT_TRUE(run.cancelled());
@@ -153,7 +155,7 @@ TEST_F(BatchRunTest, CancelFinishesFilesUnderWayAndStartsNoNewOne)
         }
     }
     EXPECT_GE(done, 3);
-    EXPECT_LE(done, 5);
+    EXPECT_LE(done, 4);
     EXPECT_EQ(QDir(out()).entryList(QDir::Files | QDir::Hidden).size(), done);
 
     std::atomic<bool> flag{true};
