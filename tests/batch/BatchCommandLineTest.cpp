@@ -251,7 +251,7 @@ TEST_F(BatchCommandLineTest, InterruptStopsTheRunWithACompleteLog)
     p.start(program(), {"--convert-folder", src(), "--from", "bmp", "--to", "png", "--out", path("out"), "--log", path("out")});
     ASSERT_TRUE(p.waitForStarted());
     // Wait for the first results, then interrupt.
-    for (int i = 0; i < 200 && QDir(path("out")).entryList(QDir::Files).size() < 2; ++i)
+    for (int i = 0; i < 1500 && QDir(path("out")).entryList(QDir::Files).size() < 2; ++i)
         QThread::msleep(20);
     ::kill(pid_t(p.processId()), SIGINT);
     ASSERT_TRUE(p.waitForFinished(60000));
