@@ -28,6 +28,7 @@
 #include "tools/ToolCommands.h"
 #include "batch/BatchCommands.h"
 #include "batch/PreviewForm.h"
+#include "platform/ScreenGrabber.h"
 #include "platform/DesktopOpen.h"
 #include "document/FileCommands.h"
 #include "document/HistoryList.h"
@@ -259,6 +260,13 @@ void TMainForm::createCommands()
         QWidget *vp = m_scrollBox->viewport();
         return m_scrollBox->pictureCoordinates(vp->mapFromGlobal(QCursor::pos()));
     };
+    notes.screenSize = [this] { return screen() ? screen()->size() : QSize(1024, 768); };
+    notes.pointerImage = [this] {
+        if (!m_services.grabber)
+            return QImage();
+        const auto pointer = m_services.grabber->pointer();
+        return pointer ? pointer->image : QImage();
+    };
     m_annotations = new AnnotationCommands(notes, this);
     qApp->installEventFilter(this);
 
@@ -325,6 +333,10 @@ void TMainForm::createCommands()
     h.popupPopdown = [this] { trayPopupPopdown(); };
     h.afterNewPicture = [this] { applyViewModes(); };
     h.trayImagesChanged = [this] { ApplyTrayImages(); };
+    h.insertPointer = [this] {
+        if (m_annotations)
+            m_annotations->ArmCursorInsertion(m_options.HotkeyCursor);
+    };
     m_hotkeyCommands = new HotkeyCommands(h, m_hotkeys, this);
     // The main window keeps the hotkeys; every other window of ours gets its keys.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, m_hotkeyCommands, [this](QWindow *focus) {
@@ -344,14 +356,21 @@ void TMainForm::createCommands()
     p.setLanguage = [this](int index) { setLanguage(index); };
     m_program = new ProgramCommands(p, this);
 
-    m_tools = new ov::tools::ToolCommands({m_services.dialogs, &m_lang, this}, this);
+    ov::tools::ToolCommands::Services tools{m_services.dialogs, &m_lang, this};
+    tools.menuBar = [this] { return static_cast<const QMenuBar *>(m_menuBar); };
+    tools.hotkeys = [this] {
+        const TOrvistoOptions &o = m_options;
+        return std::array<int, 6>{o.HK1, o.HK2, o.HK3, o.HK4, o.HK5, o.HK6};
+    };
+    m_tools = new ov::tools::ToolCommands(tools, this);
     ov::tools::TextSearchCommands::Services search;
     search.dialogs = m_services.dialogs;
     search.texts = &m_lang;
     search.parent = this;
     search.appendResults = &m_options.DelLastTextscanResult;
+    search.registry = m_services.registry;
     search.dockPane = [this](TBaseDockForm *pane) { m_dockPanels->addDockWindow(pane, TDockPanels::Role::TextOutput); };
-    search.openFile = [](const QString &file) { return ov::platform::openWithDesktop(file); };
+    search.openFile = [](const QByteArray &path) { return ov::platform::openPathWithDesktop(path); };
     m_textSearch = new ov::tools::TextSearchCommands(search, this);
 
     ov::batch::BatchServices batch;
@@ -463,6 +482,7 @@ void TMainForm::createWindow()
         QMetaObject::invokeMethod(this, [this] { setColourPicker(true); }, Qt::QueuedConnection);
     m_workspace->setToolWindowsVisible(false);
     m_picEdit = LoadPicEditSettings(reg);
+    m_annotations->SelectMarker(m_picEdit.marker % 128);
 
     applyViewModes();
 
@@ -605,6 +625,11 @@ void TMainForm::applyMainLanguage()
         if (const QString caption = GetText(QStringLiteral("AMenuItem_Caption")); !caption.isEmpty())
             m_paletteSubmenu->setTitle(caption);
         CommandSet::setHint(m_paletteSubmenu->menuAction(), GetText(QStringLiteral("AMenuItem_Hint")));
+        if (QAction *marker = findCommand(QStringLiteral("MarkMenuItem"))) {
+            if (const QString caption = GetText(QStringLiteral("MarkMenuItem_Caption")); !caption.isEmpty())
+                marker->setText(caption);
+            CommandSet::setHint(marker, GetText(QStringLiteral("MarkMenuItem_Hint")));
+        }
         if (m_firstShown)
             m_statusBar->setPanelText(0, GetText(QStringLiteral("statbar_app_run")));
         if (const QString colour = GetText(QStringLiteral("statbar_colview")); !colour.isEmpty())

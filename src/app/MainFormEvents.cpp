@@ -354,6 +354,8 @@ void TMainForm::closeSequence()
     m_dockPanels->SaveDockLayout(reg);
     m_recentFiles->SaveTo(QLatin1String(kGuiKey), QStringLiteral("Recent"));
     m_workspace->saveVisibility(reg, m_view->colourPicker());
+    if (m_annotations)
+        m_picEdit.marker = m_annotations->markerIndex();
     SavePicEditSettings(reg, m_picEdit);
 
     if (m_hotkeyCommands)

@@ -38,7 +38,7 @@ const MenuPlace kMenus[] = {
       "JpgScaleMenuItem", "TimeScanMenuItem", "FileAsBmpMenuItem", "ExtGraphHKMenuItem", kSeparator,
       "LanguageMenuItem"}},
     {"FensterMenuItem", "&Fenster", {}},
-    {"HilfeMenuItem", "&Hilfe", {"HandbuchMenuItem", "ReadmeMenuItem", kSeparator, "InfoMenuItem"}},
+    {"HilfeMenuItem", "&Hilfe", {"HandbuchMenuItem", "ReadmeMenuItem", "KeyboardMenuItem", kSeparator, "InfoMenuItem"}},
 };
 
 const std::initializer_list<const char *> kTrayEntries = {
@@ -70,8 +70,20 @@ int fill(QMenu *menu, std::initializer_list<const char *> entries, const Command
 
 } // namespace
 
+static void PlaceSubmenuEntries(const CommandLookup &lookup)
+{
+    // The marker submenu closes "&Grafik".
+    QAction *grafik = lookup(QStringLiteral("GrafikMenuItem"));
+    QAction *marker = lookup(QStringLiteral("MarkMenuItem"));
+    if (grafik && grafik->menu() && marker) {
+        grafik->menu()->addSeparator();
+        grafik->menu()->addAction(marker);
+    }
+}
+
 void PlaceMenus(QMenuBar *bar, const CommandLookup &lookup)
 {
+    PlaceSubmenuEntries(lookup);
     for (const MenuPlace &place : kMenus) {
         QMenu *menu = bar->addMenu(QString::fromUtf8(place.caption));
         menu->setObjectName(QLatin1String(place.name));

@@ -153,7 +153,10 @@ void HotkeyCommands::onHotkey(int id)
             m_s.showProgram();
         break;
     case InsertPointer:
-        beep(); // inserting a pointer comes with the annotations
+        if (m_s.insertPointer)
+            m_s.insertPointer();
+        else
+            beep();
         break;
     default:
         return;

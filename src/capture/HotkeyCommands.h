@@ -57,6 +57,7 @@ public:
         std::function<void()> popupPopdown;    // "Orvisto Pop&up/Popdown"
         std::function<void()> afterNewPicture; // view modes, fit, centre
         std::function<void()> trayImagesChanged;
+        std::function<void()> insertPointer;   // the pointer HotkeyCursor waits to be inserted
     };
 
     HotkeyCommands(Services services, ov::platform::GlobalHotkeys *hotkeys, QObject *parent = nullptr);

@@ -4,13 +4,19 @@
 #include "app/dialogs/DialogService.h"
 #include "document/Document.h"
 #include "document/PictureView.h"
+#include "document/PointerDialog.h"
+#include "document/PointerShapes.h"
+#include "formats/BmpCodec.h"
+#include "formats/Conversion.h"
 #include "i18n/TextSource.h"
+#include "platform/AtomicFile.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
 #include <QBitmap>
 #include <QCursor>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -106,6 +112,8 @@ AnnotationCommands::AnnotationCommands(Services services, QObject *parent) : QOb
             m_surface = DrawingSurface{};
         if (m_textPending)
             endTextPending();
+        if (m_cursorPending)
+            endCursorPending();
     });
 }
 
@@ -132,6 +140,28 @@ void AnnotationCommands::buildCommands()
                                 CommandGroup::View);
     connect(grid, &QAction::triggered, this, &AnnotationCommands::CoordNetMenuItemClick);
 
+    // "&Mauszeiger einfügen": the twenty shapes and the dialog that shows them.
+    QMenu *pointers = c.addSubmenu("MausMenuItem", QStringLiteral("&Mauszeiger einfügen"), CommandGroup::Cursor);
+    for (int n = 1; n <= kPointerShapeCount; ++n) {
+        QAction *a = c.add(QStringLiteral("Maus%1MenuItem").arg(n).toLatin1().constData(),
+                           QString::fromUtf8(pointerShape(n).menuCaption), CommandGroup::Cursor);
+        a->setCheckable(true);
+        pointers->addAction(a);
+        connect(a, &QAction::triggered, this, [this, n] { ArmCursorInsertion(n); });
+    }
+    pointers->addSeparator();
+    QAction *choose = c.add("MausSuchMenuItem", QStringLiteral("Aus&suchen..."), CommandGroup::Cursor,
+                            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M));
+    pointers->addAction(choose);
+    connect(choose, &QAction::triggered, this, [this] {
+        const auto n = m_s.askPointer ? m_s.askPointer() : AskPointerShape(m_s.parent);
+        if (n)
+            ArmCursorInsertion(*n);
+    });
+
+    QAction *tile = c.add("Kacheln1MenuItem", QStringLiteral("Bitmap kacheln..."), CommandGroup::Always);
+    connect(tile, &QAction::triggered, this, &AnnotationCommands::Kacheln1Click);
+
     QAction *marker = c.add("MarkToolButton", QStringLiteral("Markierstift"), CommandGroup::Edit);
     marker->setIcon(markerBar(m_markerIndex));
     CommandSet::setHint(marker, QStringLiteral("Markierstift: mit gedrückter linker Maustaste in die Grafik zeichnen"));
@@ -149,8 +179,20 @@ void AnnotationCommands::buildCommands()
         a->setCheckable(true);
         a->setChecked(i == m_markerIndex);
         group->addAction(a);
-        connect(a, &QAction::triggered, this, [this, i] { SelectMarker(i); });
+        connect(a, &QAction::triggered, this, [this, i] {
+            SelectMarker(i);
+            if (m_markerFromMenu) {
+                m_markerFromMenu = false;
+                StartMarker();
+            }
+        });
     }
+    // The same entries at the end of "&Grafik": a choice there also starts the marker, one
+    // from the tool button's drop-down only chooses it. Each menu says where it opened.
+    QMenu *fromGrafik = c.addSubmenu("MarkMenuItem", QStringLiteral("&Markierstift"));
+    fromGrafik->addActions(markers->actions());
+    connect(fromGrafik, &QMenu::aboutToShow, this, [this] { m_markerFromMenu = true; });
+    connect(markers, &QMenu::aboutToShow, this, [this] { m_markerFromMenu = false; });
 }
 
 void AnnotationCommands::SelectMarker(int index)
@@ -331,6 +373,24 @@ void AnnotationCommands::press(QPoint at)
         }
         return;
     }
+    if (m_cursorPending) {
+        // The pointer as the screen shows it over the picture now, its corner 10 pixels up
+        // and left of the press.
+        const QImage pointer = m_s.pointerImage ? m_s.pointerImage() : QImage();
+        m_cursorPending = false;
+        m_cursorInserted = true;
+        if (m_s.view)
+            m_s.view->viewport()->setToolTip(QString());
+        if (pointer.isNull()) {
+            message(QStringLiteral("Der Mauszeiger kann hier nicht gelesen werden."));
+            return;
+        }
+        if (const Bitmap *b = bitmap()) {
+            QString error;
+            replace(DrawPointerImage(*b, pointer, at - QPoint(10, 10), &error), error, false);
+        }
+        return;
+    }
     if (m_markerDrawing) {
         m_stroking = true;
         m_lastStrokePoint = at;
@@ -357,6 +417,12 @@ void AnnotationCommands::press(QPoint at)
 
 void AnnotationCommands::release()
 {
+    if (m_cursorInserted) {
+        m_cursorInserted = false;
+        if (m_s.view)
+            m_s.view->viewport()->unsetCursor();
+        return;
+    }
     if (m_markerDrawing) {
         // One start, one stroke.
         m_markerDrawing = m_stroking = false;
@@ -367,6 +433,105 @@ void AnnotationCommands::release()
     // The pointer turns to the default after the last number, so the next press ends.
     if (m_numbering)
         setNumberingCursor(m_lastNumber >= m_nextNumber);
+}
+
+void AnnotationCommands::ArmCursorInsertion(int number)
+{
+    if (!bitmap())
+        return;
+    if (m_textPending)
+        endTextPending();
+    m_s.document->TakeUndoCopy();
+    if (m_s.view) {
+        if (isPointerShapeNumber(number))
+            m_s.view->viewport()->setCursor(pointerShapeCursor(number));
+        m_s.view->viewport()->setToolTip(
+            text(QStringLiteral("scanimg_hint"), QStringLiteral("Klicken Sie an die Stelle, an der der Mauszeiger eingefügt werden soll")));
+    }
+    m_cursorPending = true;
+}
+
+void AnnotationCommands::endCursorPending()
+{
+    m_cursorPending = false;
+    if (m_s.view) {
+        m_s.view->viewport()->setToolTip(QString());
+        m_s.view->viewport()->unsetCursor();
+    }
+}
+
+void AnnotationCommands::Kacheln1Click()
+{
+    TDocument &doc = *m_s.document;
+    ov::app::FileDialogRequest request;
+    request.title = text(QStringLiteral("opendlg_kach_title"), QStringLiteral("Bitmap kacheln"));
+    request.filter = QStringLiteral("Windows Bitmap (*.bmp)|*.bmp");
+    request.defaultSuffix = QStringLiteral("bmp");
+    const auto answer = m_s.dialogs->openFiles(m_s.parent, request);
+    if (!answer.accepted())
+        return;
+    QString file = answer.file();
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".bmp");
+
+    QString error;
+    if (!QFileInfo::exists(file)) {
+        // A new name keeps the current picture as the tile, written as a real bitmap file.
+        if (!doc.hasPicture() || doc.graphic()->isEmpty()) {
+            message(text(QStringLiteral("showmsg_no_graphic_file_ovload"), QStringLiteral("Keine Grafik geladen.")));
+            return;
+        }
+        const Bitmap current = ov::formats::conversionBitmap(*doc.graphic());
+        if (!ov::platform::writeFileAtomically(file, ov::formats::encodeBmp(current.image(), current.pixelFormat()),
+                                               &error)) {
+            message(error);
+            return;
+        }
+    }
+    // The tile is read (bounded) before anything changes: a damaged file leaves all as it was.
+    QImage tileImage;
+    ov::formats::PixelFormat tileFormat = ov::formats::PixelFormat::Bit24;
+    if (!ov::formats::readBmpFile(file, &tileImage, &tileFormat, &error)) {
+        message(error);
+        return;
+    }
+    const Bitmap tile(tileImage, tileFormat);
+
+    const QSize screen = m_s.screenSize ? m_s.screenSize() : QSize(1024, 768);
+    QSize size = doc.hasPicture() ? QSize(doc.graphic()->width(), doc.graphic()->height()) : QSize();
+    const QString caption = text(QStringLiteral("inputbox_insert_integer"), QStringLiteral("Ganzzahl eingeben"));
+    auto askSide = [&](const QString &promptKey, const QString &fallback, int preset, int *side) {
+        const auto value = m_s.dialogs->inputText(m_s.parent, caption, text(promptKey, fallback), QString::number(preset));
+        if (!value)
+            return false;
+        bool ok = false;
+        const int n = value->trimmed().toInt(&ok);
+        if (!ok) {
+            message(text(QStringLiteral("showmsg_except_no_int"), QStringLiteral("Keine gültige Ganzzahl: "))
+                    + QStringLiteral("'%1'").arg(*value));
+            return true; // the size set so far stays
+        }
+        *side = n;
+        return true;
+    };
+    int width = size.width(), height = size.height();
+    if (!askSide(QStringLiteral("inputbox_insert_width"), QStringLiteral("Breite:"), screen.width(), &width))
+        return;
+    if (!askSide(QStringLiteral("inputbox_insert_height"), QStringLiteral("Höhe:"), screen.height(), &height))
+        return;
+
+    BitmapResult tiled = TileBitmap(tile, QSize(width, height), &error);
+    if (!tiled) {
+        message(error);
+        return;
+    }
+    doc.TakeUndoCopy();
+    doc.setGraphic(std::make_unique<Bitmap>(std::move(*tiled))); // a new picture: a fresh surface
+    doc.DocFileName = file;
+    doc.DocHasFile = true;
+    doc.setFormatLabel(QStringLiteral("bmp"));
+    if (m_s.afterResize)
+        m_s.afterResize();
 }
 
 void AnnotationCommands::CoordNetMenuItemClick()
@@ -422,7 +587,7 @@ bool AnnotationCommands::wantsKey(const QKeyEvent &event) const
 {
     const int key = event.key();
     if (key == Qt::Key_Escape)
-        return m_numbering || m_textPending;
+        return m_numbering || m_textPending || m_cursorPending;
     if (!m_numbering)
         return false;
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
@@ -440,6 +605,8 @@ bool AnnotationCommands::keyPress(const QKeyEvent &event)
     if (key == Qt::Key_Escape) {
         if (m_textPending) {
             endTextPending();
+        } else if (m_cursorPending) {
+            endCursorPending();
         } else {
             m_numbering = false;
             setNumberingCursor(false);

@@ -60,6 +60,11 @@ public:
         // Moves the system pointer by a step (arrow keys in numbering mode).
         std::function<void(QPoint delta)> movePointer;
         std::function<QPoint()> pointerInPicture;
+        std::function<QSize()> screenSize; // the default size of a tiled picture
+        // The pointer as the screen shows it at a press (inserted into the picture).
+        std::function<QImage()> pointerImage;
+        // The pointer dialog's choice; the real dialog when left empty.
+        std::function<std::optional<int>()> askPointer;
     };
     explicit AnnotationCommands(Services services, QObject *parent = nullptr);
     ~AnnotationCommands() override;
@@ -72,6 +77,13 @@ public:
     void BorderMenuItemClick();
     void NumMenuItemClick();
     void CoordNetMenuItemClick();
+    // The marker entries were opened from the "&Grafik" submenu: the next choice also starts.
+    void setMarkerFromMenu(bool on) { m_markerFromMenu = on; }
+    // "Bitmap kacheln...": a new picture covered with copies of a bitmap file.
+    void Kacheln1Click();
+    // Pointer n (1 to 20) waits to be inserted at the next left press on the picture.
+    void ArmCursorInsertion(int number);
+    bool cursorInsertPending() const { return m_cursorPending; }
     // The marker: one stroke per start, in the chosen colour and width.
     void StartMarker();
     void SelectMarker(int index);
@@ -82,7 +94,7 @@ public:
     bool numberingMode() const { return m_numbering; }
     bool gridShown() const { return m_gridOn; }
     // A press the cutters must leave alone (a text waits to be placed).
-    bool takesPressFirst() const { return m_textPending || m_markerDrawing; }
+    bool takesPressFirst() const { return m_textPending || m_markerDrawing || m_cursorPending; }
 
     // Keys: Enter places the next number before the cutters see it; Esc ends numbering or
     // a waiting text; arrows move the pointer while numbering.
@@ -103,6 +115,7 @@ private:
     void applyTextFont();
     void setNumberingCursor(bool on);
     void endTextPending();
+    void endCursorPending();
 
     Services m_s;
     std::unique_ptr<ov::app::CommandSet> m_commands;
@@ -117,6 +130,9 @@ private:
     bool m_ownChange = false;
     int m_markerIndex = 0;
     bool m_markerDrawing = false;
+    bool m_markerFromMenu = false;
+    bool m_cursorPending = false;
+    bool m_cursorInserted = false; // the press placed a pointer: its release resets the shape
     bool m_stroking = false;
     QPoint m_lastStrokePoint;
 };

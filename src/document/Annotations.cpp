@@ -146,6 +146,33 @@ BitmapResult AddFootnote(const Bitmap &source, const QString &text, const Drawin
     }, error);
 }
 
+BitmapResult TileBitmap(const Bitmap &tile, QSize size, QString *error)
+{
+    if (tile.width() <= 0 || tile.height() <= 0) {
+        if (error)
+            *error = QStringLiteral("the tile has no pixels");
+        return std::nullopt;
+    }
+    if (size.width() <= 0 || size.height() <= 0) {
+        if (error)
+            *error = QStringLiteral("a picture of %1 x %2 pixels has no pixels").arg(size.width()).arg(size.height());
+        return std::nullopt;
+    }
+    const Bitmap empty(QImage(0, 0, QImage::Format_RGB32), tile.pixelFormat());
+    return paintOn(empty, size, QPoint(), Qt::white, [&](QPainter &p) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        const QImage &image = tile.image();
+        for (int y = 0; y < size.height(); y += image.height())
+            for (int x = 0; x < size.width(); x += image.width())
+                p.drawImage(QPoint(x, y), image);
+    }, error);
+}
+
+BitmapResult DrawPointerImage(const Bitmap &source, const QImage &pointer, QPoint topLeft, QString *error)
+{
+    return paintOn(source, QSize(), QPoint(), Qt::black, [&](QPainter &p) { p.drawImage(topLeft, pointer); }, error);
+}
+
 int NumberTextOffset(int number)
 {
     if (number >= 1 && number <= 9)

@@ -46,6 +46,13 @@ BitmapResult AddFootnote(const Bitmap &source, const QString &text, const Drawin
 // A 25-pixel circle at P + 3 holding the number; the text's offset from the circle's
 // left edge is 9 for one digit, 6 for two and 3 from 100 on.
 int NumberTextOffset(int number);
+// A new picture of the given size covered with copies of tile from the top left corner, the
+// last row and column clipped. Refuses an empty tile or a size beyond the limits.
+BitmapResult TileBitmap(const Bitmap &tile, QSize size, QString *error = nullptr);
+
+// The pointer image with its top left corner at the point, blended by its transparency.
+BitmapResult DrawPointerImage(const Bitmap &source, const QImage &pointer, QPoint topLeft, QString *error = nullptr);
+
 BitmapResult DrawNumberCircle(const Bitmap &source, QPoint at, int number, const DrawingSurface &surface,
                               QString *error = nullptr);
 // One marker stroke: the points joined with round caps, so merged motion leaves no gaps.

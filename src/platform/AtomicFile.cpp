@@ -109,6 +109,65 @@ bool commitTemporarySibling(TemporarySibling *tmp, const QString &target, QStrin
     return true;
 }
 
+bool closeTemporarySibling(TemporarySibling *tmp, const QString &target, QString *error)
+{
+    if (tmp->fd < 0)
+        return !tmp->path.isEmpty();
+    const bool ok = ::close(tmp->fd) == 0;
+    if (!ok && error)
+        *error = errnoText(QStringLiteral("cannot write"), target);
+    tmp->fd = -1;
+    return ok;
+}
+
+int commitTemporarySiblings(std::vector<TemporarySibling> &files, const QStringList &targets, QString *error)
+{
+    auto discardFrom = [&](size_t first) {
+        for (size_t k = first; k < files.size(); ++k)
+            discardTemporarySibling(&files[k]);
+    };
+    if (files.empty())
+        return 0;
+    for (size_t k = 0; k < files.size(); ++k) {
+        if (!closeTemporarySibling(&files[k], targets.value(int(k)), error)) {
+            discardFrom(0);
+            return 0;
+        }
+    }
+    // One flush of the whole file system instead of one per file; it reports the write-back
+    // errors of every file in it, so nothing is renamed over a target unless all data is safe.
+    const QByteArray first = QFile::encodeName(files.front().path);
+    const int fd = ::open(first.constData(), O_RDONLY | O_CLOEXEC);
+    const bool flushed = fd >= 0 && ::syncfs(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!flushed) {
+        if (error)
+            *error = errnoText(QStringLiteral("cannot write"), targets.value(0));
+        discardFrom(0);
+        return 0;
+    }
+    QStringList folders;
+    int placed = 0;
+    for (size_t k = 0; k < files.size(); ++k) {
+        const QString &target = targets.value(int(k));
+        if (::rename(QFile::encodeName(files[k].path).constData(), QFile::encodeName(target).constData()) != 0) {
+            if (error)
+                *error = errnoText(QStringLiteral("cannot replace"), target);
+            discardFrom(k);
+            break;
+        }
+        files[k].path.clear();
+        ++placed;
+        const QString folder = QFileInfo(target).absolutePath();
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+    for (const QString &folder : std::as_const(folders))
+        syncFolder(folder);
+    return placed;
+}
+
 void discardTemporarySibling(TemporarySibling *tmp)
 {
     if (tmp->fd >= 0)

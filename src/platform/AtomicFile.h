@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace ov::platform {
 
@@ -39,6 +42,12 @@ void discardTemporarySibling(TemporarySibling *tmp);
 bool writeFileRenamed(const QString &path, const QByteArray &data, bool replace, QString *error);
 // Syncs a folder's entries to disk (after a batch of renames into it).
 void syncFolderEntries(const QString &folder);
+// A batch of files written as one operation (the pieces of a split): each temporary file is
+// closed without a sync of its own; committing the batch flushes their file system once,
+// renames every file into place and syncs each folder once. A failed flush renames nothing.
+bool closeTemporarySibling(TemporarySibling *tmp, const QString &target, QString *error);
+// Returns how many files are in place; on failure the rest are discarded.
+int commitTemporarySiblings(std::vector<TemporarySibling> &files, const QStringList &targets, QString *error);
 
 template <typename Fill>
 bool writeFileAtomicallyWith(const QString &path, Fill fill, QString *error)

@@ -1,6 +1,9 @@
 #include "DesktopOpen.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -22,6 +25,31 @@ bool openWithDesktop(const QString &file, QString *error)
         return false;
     }
     return QProcess::startDetached(opener, {fi.absoluteFilePath()});
+}
+
+QString fileUrlOfPath(const QByteArray &absolutePath)
+{
+    return QStringLiteral("file://") + QString::fromLatin1(absolutePath.toPercentEncoding("/"));
+}
+
+bool openPathWithDesktop(const QByteArray &path, QString *error)
+{
+    struct stat st{};
+    if (path.isEmpty() || ::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (error)
+            *error = QStringLiteral("%1 does not exist").arg(QFile::decodeName(path));
+        return false;
+    }
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("xdg-open is not installed");
+        return false;
+    }
+    QByteArray absolute = path;
+    if (!absolute.startsWith('/'))
+        absolute = QFile::encodeName(QDir::currentPath()) + '/' + absolute;
+    return QProcess::startDetached(opener, {fileUrlOfPath(absolute)});
 }
 
 bool openUrlWithDesktop(const QString &url)

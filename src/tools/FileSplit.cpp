@@ -168,7 +168,7 @@ bool splitFile(const QString &source, const QString &outFolder, std::int64_t pie
             written.push_back(tmp);
         if (ok && length > 0 && !platform::copyFileBytes(in.handle(), offset, tmp.fd, length, source, path, &why))
             ok = false;
-        if (ok && !platform::finishTemporarySibling(&written.back(), path, &why))
+        if (ok && !platform::closeTemporarySibling(&written.back(), path, &why))
             ok = false;
         if (!ok) {
             discardAll();
@@ -176,14 +176,13 @@ bool splitFile(const QString &source, const QString &outFolder, std::int64_t pie
         }
         offset += length;
     }
-    for (size_t k = 0; k < written.size(); ++k) {
-        QString why;
-        if (!platform::commitTemporarySibling(&written[k], targets[int(k)], &why)) {
-            discardAll(); // the pieces not yet in place; those in place are complete
-            return fail(error, why);
-        }
-        result->pieces << targets[int(k)];
-    }
+    // One flush for all pieces, then the renames: a failure leaves the pieces not yet in
+    // place discarded; those in place are complete.
+    QString why;
+    const int placed = platform::commitTemporarySiblings(written, targets, &why);
+    result->pieces = targets.mid(0, placed);
+    if (placed < targets.size())
+        return fail(error, why);
     return true;
 }
 

@@ -16,9 +16,24 @@ inline char foldAscii(char c)
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
 }
 
+// Eight bytes at a time: a byte becomes upper case when it lies in 'a'..'z' (high bit clear);
+// the additions stay inside each byte, so no carry crosses into the next.
 void foldBytes(char *data, std::size_t size)
 {
-    for (std::size_t i = 0; i < size; ++i)
+    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, data + i, 8);
+        const std::uint64_t low = w & kLow7;
+        const std::uint64_t fromA = low + 0x1f1f1f1f1f1f1f1fULL; // high bit: byte >= 'a'
+        const std::uint64_t pastZ = low + 0x0505050505050505ULL; // high bit: byte > 'z'
+        const std::uint64_t lower = (fromA ^ pastZ) & ~w & kHigh;
+        w -= lower >> 2; // 0x80 >> 2 = 0x20, the case distance
+        std::memcpy(data + i, &w, 8);
+    }
+    for (; i < size; ++i)
         data[i] = foldAscii(data[i]);
 }
 
@@ -41,6 +56,14 @@ void TextMatcher::reset()
 void TextMatcher::countLines(std::size_t to, bool atEnd)
 {
     const char *b = m_buffer.data();
+    if (to <= m_counted)
+        return;
+    // Most text has no CR at all: then the lines are the LFs, counted many bytes at a time.
+    if (!std::memchr(b + m_counted, '\r', to - m_counted)) {
+        m_line += std::count(b + m_counted, b + to, '\n');
+        m_counted = to;
+        return;
+    }
     for (std::size_t i = m_counted; i < to; ++i) {
         if (b[i] == '\n') {
             ++m_line;

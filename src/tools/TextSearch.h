@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace ov::tools {
 
@@ -43,7 +44,32 @@ struct TextSearchRecord
 bool runTextSearch(const TextSearchRequest &request, const std::function<void(const TextSearchRecord &)> &sink,
                    const std::atomic_bool *stop = nullptr);
 
-// Searches one open file; used by runTextSearch and by tests.
+class TextMatcher;
+
+// Searches open files one after another for one request. The patterns, matchers and the read
+// buffer are made once per search: a tree of small files would otherwise spend its time
+// setting them up again for every file.
+class FileTextSearcher
+{
+public:
+    FileTextSearcher(const TextSearchRequest &request, std::function<void(const TextSearchRecord &)> sink,
+                     const std::atomic_bool *stop);
+    ~FileTextSearcher();
+    FileTextSearcher(const FileTextSearcher &) = delete;
+    FileTextSearcher &operator=(const FileTextSearcher &) = delete;
+
+    void search(int fd, const QByteArray &path);
+
+private:
+    QString m_text;
+    std::function<void(const TextSearchRecord &)> m_sink;
+    const std::atomic_bool *m_stop;
+    std::vector<TextMatcher> m_matchers;
+    std::vector<std::vector<std::int64_t>> m_lines;
+    std::vector<char> m_block;
+};
+
+// Searches one open file; used by tests.
 void searchOpenFile(int fd, const QByteArray &path, const TextSearchRequest &request,
                     const std::function<void(const TextSearchRecord &)> &sink, const std::atomic_bool *stop);
 

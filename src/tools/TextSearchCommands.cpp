@@ -67,7 +67,7 @@ bool TextSearchCommands::searching() const
 void TextSearchCommands::ScanTxtMenuItemClick()
 {
     if (!m_options) {
-        m_options = new TFindOptBMForm(m_s.parent);
+        m_options = new TFindOptBMForm(m_s.registry, m_s.parent);
         connect(m_options, &TFindOptBMForm::placeButtonClicked, this, [this] { placeButtonClick(); });
     }
     if (m_options->ShowModal() != QDialog::Accepted)
@@ -84,8 +84,7 @@ void TextSearchCommands::ScanTxtMenuItemClick()
     request.singleFile = m_options->OnlyFileCheckBox->isChecked();
     request.recurse = m_options->ChkSubDirsCheckBox->isChecked();
     request.place = m_options->FndPlcHistoryCombo->currentText().trimmed();
-    if (m_options->FndPlcHistoryCombo->findText(request.place) < 0)
-        m_options->FndPlcHistoryCombo->insertItem(0, request.place);
+    m_options->rememberPlace();
     startSearch(request);
 }
 
@@ -158,8 +157,9 @@ void TextSearchCommands::openRow(int row)
     const TextSearchRecord *record = m_model->recordAt(row);
     if (!record)
         return;
+    // The stored bytes, not a decoded name: a name that is not UTF-8 would not survive.
     const QString path = QFile::decodeName(record->path);
-    if (!m_s.openFile || !m_s.openFile(path))
+    if (!m_s.openFile || !m_s.openFile(record->path))
         m_s.dialogs->messageBox(m_s.parent, {},
                                 text("showmsg_open_result_failed", QStringLiteral("Die Datei kann nicht geöffnet werden: "))
                                     + path,

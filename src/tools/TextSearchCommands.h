@@ -17,6 +17,10 @@ namespace ov::i18n {
 class ITextSource;
 }
 
+namespace ov::platform {
+class Registry;
+}
+
 namespace ov::tools {
 
 class TextOutputModel;
@@ -39,8 +43,9 @@ public:
         const ov::i18n::ITextSource *texts = nullptr;
         QWidget *parent = nullptr;
         bool *appendResults = nullptr; // the option DelLastTextscanResult
+        ov::platform::Registry *registry = nullptr; // the places' history
         std::function<void(ov::app::TBaseDockForm *)> dockPane; // into the bottom panel
-        std::function<bool(const QString &)> openFile;          // the desktop's program
+        std::function<bool(const QByteArray &)> openFile;       // the desktop's program, path as on disk
     };
     explicit TextSearchCommands(Services services, QObject *parent = nullptr);
     ~TextSearchCommands() override;

@@ -1,5 +1,7 @@
 #include "tools/TextSearchForms.h"
 
+#include "app/dialogs/PathLabel.h"
+#include "document/HistoryCombo.h"
 #include "tools/TextOutputModel.h"
 
 #include <QAction>
@@ -17,7 +19,7 @@
 
 namespace ov::tools {
 
-TFindOptBMForm::TFindOptBMForm(QWidget *owner)
+TFindOptBMForm::TFindOptBMForm(ov::platform::Registry *registry, QWidget *owner)
     : TBaseModalForm(QStringLiteral("TFindOptBMForm"), QStringLiteral("FindOptMultiLanguage"),
                      QStringLiteral("Set_FindOptForm_Title"), owner)
 {
@@ -34,7 +36,14 @@ TFindOptBMForm::TFindOptBMForm(QWidget *owner)
     auto *placeLabel = new QLabel(QStringLiteral("Verzeichnis/Datei:"), this);
     placeLabel->setObjectName(QStringLiteral("FndPlcLabel"));
     auto *placeRow = new QHBoxLayout;
-    FndPlcHistoryCombo = new QComboBox(this);
+    if (registry) {
+        auto *history = new ov::document::THistoryCombo(*registry, this);
+        history->setRegistryPath(QStringLiteral("Software\\Velantic\\Orvisto\\5.0"));
+        history->setIniSection(QStringLiteral("FindPlace"));
+        FndPlcHistoryCombo = history;
+    } else {
+        FndPlcHistoryCombo = new QComboBox(this);
+    }
     FndPlcHistoryCombo->setObjectName(QStringLiteral("FndPlcHistoryCombo"));
     FndPlcHistoryCombo->setEditable(true);
     FndPlcHistoryCombo->setMinimumWidth(280);
@@ -72,31 +81,42 @@ TFindOptBMForm::TFindOptBMForm(QWidget *owner)
     TranslateNow();
 }
 
+void TFindOptBMForm::rememberPlace()
+{
+    const QString place = FndPlcHistoryCombo->currentText().trimmed();
+    if (auto *history = qobject_cast<ov::document::THistoryCombo *>(FndPlcHistoryCombo)) {
+        history->addCurrentText();
+        history->setCurrentText(place);
+    } else if (FndPlcHistoryCombo->findText(place) < 0) {
+        FndPlcHistoryCombo->insertItem(0, place);
+    }
+}
+
 TFindProcessForm::TFindProcessForm(const QString &text, const QString &place, QWidget *owner)
     : TBaseModalForm(QStringLiteral("TFindProcessForm"), QStringLiteral("FindProcessMultiLanguage"),
                      QStringLiteral("Set_FindProcessForm_Title"), owner)
 {
     setObjectName(QStringLiteral("TFindProcessForm"));
     setWindowTitle(QStringLiteral("Suchen"));
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
+    setMinimumWidth(420);
     auto *outer = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    auto row = [&](const char *name, const QString &caption, const QString &value) {
+    auto row = [&](const char *name, const QString &caption, QLabel *shown) {
         auto *label = new QLabel(caption, this);
         label->setObjectName(QLatin1String(name));
-        auto *shown = new QLabel(value, this);
         shown->setObjectName(QLatin1String(name) + QStringLiteral("Value"));
         shown->setTextInteractionFlags(Qt::NoTextInteraction);
         form->addRow(label, shown);
         return shown;
     };
-    row("SearchTextTitleLabel", QStringLiteral("Text:"), text);
+    row("SearchTextTitleLabel", QStringLiteral("Text:"), new QLabel(text, this));
     // Long places keep their tail: "/..." and the end of the path.
-    QLabel *placeLabel = row("FindPlaceTitleLabel", QStringLiteral("Suchen von:"), QString());
-    placeLabel->setText(placeLabel->fontMetrics().elidedText(place, Qt::ElideMiddle, 320));
-    placeLabel->setToolTip(place);
-    m_hits = row("FindHitsTitleLabel", QStringLiteral("Gefunden:"), QStringLiteral("0"));
+    auto *placeLabel = new ov::app::TPathLabel(this);
+    placeLabel->setPath(place);
+    row("FindPlaceTitleLabel", QStringLiteral("Suchen von:"), placeLabel);
+    m_hits = row("FindHitsTitleLabel", QStringLiteral("Gefunden:"), new QLabel(QStringLiteral("0"), this));
     outer->addLayout(form);
     auto *stop = new QPushButton(QStringLiteral("Abbrechen"), this);
     stop->setObjectName(QStringLiteral("FindStopButton"));

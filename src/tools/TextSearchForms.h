@@ -10,6 +10,10 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 
+namespace ov::platform {
+class Registry;
+}
+
 namespace ov::tools {
 
 class TextOutputModel;
@@ -19,7 +23,11 @@ class TFindOptBMForm : public ov::app::TBaseModalForm
 {
     Q_OBJECT
 public:
-    explicit TFindOptBMForm(QWidget *owner = nullptr);
+    // With a registry the place box remembers the last places (section "FindPlace").
+    explicit TFindOptBMForm(ov::platform::Registry *registry = nullptr, QWidget *owner = nullptr);
+
+    // Takes the place into the history (and the registry) once a search starts.
+    void rememberPlace();
 
     QLineEdit *FindTextEdit = nullptr;
     QComboBox *FndPlcHistoryCombo = nullptr;

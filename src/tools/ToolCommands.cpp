@@ -5,6 +5,7 @@
 #include "i18n/TextSource.h"
 #include "tools/FileSplit.h"
 #include "tools/FileSplitForm.h"
+#include "tools/KeyboardHelpForm.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -37,6 +38,20 @@ ToolCommands::ToolCommands(Services services, QObject *parent)
     ov::app::CommandSet::setHint(split,
                                  QStringLiteral("Splittet beliebig große Dateien in frei definierte kleinere Dateien"));
     connect(split, &QAction::triggered, this, [this] { SplitMenuItemClick(); });
+    QAction *keyboard = c.add("KeyboardMenuItem", QStringLiteral("&Tastatur Belegung..."));
+    ov::app::CommandSet::setHint(keyboard, QStringLiteral("Tastaturbeschreibung"));
+    connect(keyboard, &QAction::triggered, this, [this] { KeyboardMenuItemClick(); });
+}
+
+void ToolCommands::KeyboardMenuItemClick()
+{
+    TKeybHlpBMForm::Services services;
+    services.dialogs = m_s.dialogs;
+    services.menuBar = m_s.menuBar ? m_s.menuBar() : nullptr;
+    if (m_s.hotkeys)
+        services.hotkeys = m_s.hotkeys();
+    TKeybHlpBMForm form(std::move(services), m_s.parent);
+    form.ShowModal();
 }
 
 ToolCommands::~ToolCommands() = default;

@@ -3,8 +3,11 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
+#include <functional>
 #include <memory>
 
+class QMenuBar;
 class QWidget;
 
 namespace ov::app {
@@ -29,6 +32,9 @@ public:
         ov::app::IDialogService *dialogs = nullptr;
         const ov::i18n::ITextSource *texts = nullptr;
         QWidget *parent = nullptr;
+        // The keyboard help lists the live menu bar and the stored hotkey choices (HK1 to HK6).
+        std::function<const QMenuBar *()> menuBar;
+        std::function<std::array<int, 6>()> hotkeys;
     };
     explicit ToolCommands(Services services, QObject *parent = nullptr);
     ~ToolCommands() override;
@@ -44,6 +50,9 @@ public:
     // size actually used (500000 when the text is not a whole number above 0).
     void SplitWithDialogs(const QString &sizeText, QString *usedSize);
     void JoinWithDialogs();
+
+    // "&Tastatur Belegung...": the keyboard help window.
+    void KeyboardMenuItemClick();
 
 private:
     QString text(const char *key, const QString &fallback) const;

@@ -832,3 +832,123 @@ TEST_F(MainFormTest, TheCropFrameCropsWithEnterAndCancelsWithEsc)
     settle();
     EXPECT_EQ(form->document().image().convertToFormat(QImage::Format_RGB32), picture);
 }
+
+#include <QDockWidget>
+
+TEST_F(MainFormTest, TheTextOutputDocksBelowThePicture)
+{
+    auto form = makeForm();
+    form->resize(800, 600);
+    form->show();
+    settle();
+    QAction *paneSwitch = form->findChild<QAction *>(QStringLiteral("FileOutputMenuItem"));
+    ASSERT_NE(paneSwitch, nullptr);
+    paneSwitch->trigger();
+    settle();
+    auto *pane = form->findChild<QDockWidget *>(QStringLiteral("TFileOutputBDForm"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(paneSwitch->isChecked());
+    EXPECT_FALSE(pane->isFloating());
+    EXPECT_EQ(form->dockWidgetArea(pane), Qt::BottomDockWidgetArea);
+    EXPECT_GE(pane->geometry().top(), form->centralWidget()->geometry().bottom()) << "below the picture, not over the menus";
+    EXPECT_GT(pane->height(), 40);
+}
+
+namespace {
+
+// The mnemonic letter of a caption ("Te&xt" -> 'x'); none for "&&" or no marker.
+QChar mnemonicOf(const QString &caption)
+{
+    for (int i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&'))
+            continue;
+        if (caption[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return caption[i + 1].toLower();
+    }
+    return {};
+}
+
+// "Menu: letter used by A and B" for every clash among a menu's visible entries.
+QStringList mnemonicClashes(const QMenu *menu)
+{
+    QStringList clashes;
+    QHash<QChar, QString> seen;
+    for (const QAction *a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        const QChar letter = mnemonicOf(a->text());
+        if (letter.isNull())
+            continue;
+        if (seen.contains(letter))
+            clashes << QStringLiteral("%1: '%2' used by %3 and %4")
+                           .arg(menu->title(), letter, seen.value(letter), a->text());
+        else
+            seen.insert(letter, a->text());
+        if (a->menu())
+            clashes += mnemonicClashes(a->menu());
+    }
+    return clashes;
+}
+
+} // namespace
+
+// Two entries of one menu with the same letter make the letter only move between them; typing
+// on then runs whatever the next letters match.
+TEST(MainFormLanguage, NoMenuUsesAMnemonicLetterTwice)
+{
+    ov::platform::resetProgramFolderForTests();
+    ov::i18n::LanguageHub::instance().ResetForTests();
+    QTemporaryDir regDir;
+    Registry registry(regDir.path());
+    FakeDialogService dialogs;
+    MainFormServices s;
+    s.registry = &registry;
+    s.dialogs = &dialogs;
+    TMainForm form(s);
+    for (int language : {0, 1}) {
+        form.setLanguage(language);
+        QStringList clashes;
+        QHash<QChar, QString> top;
+        for (QAction *entry : form.findChild<QMenuBar *>()->actions()) {
+            if (!entry->menu() || !entry->isVisible())
+                continue;
+            const QChar letter = mnemonicOf(entry->text());
+            if (top.contains(letter))
+                clashes << QStringLiteral("menu bar: '%1' used by %2 and %3").arg(letter, top.value(letter), entry->text());
+            top.insert(letter, entry->text());
+            clashes += mnemonicClashes(entry->menu());
+        }
+        // The German design gives "&Rückgängig" and "&Rahmen erzeugen..." the same letter.
+        clashes.removeAll(QString::fromUtf8("&Bearbeiten: 'r' used by &Rückgängig and &Rahmen erzeugen..."));
+        clashes.removeAll(QString::fromUtf8("&Mauszeiger einfügen: '0' used by MultiDrag (1&0) and N&0 (11)"));
+        EXPECT_TRUE(clashes.isEmpty()) << "language " << language << ":\n" << clashes.join('\n').toStdString();
+    }
+    form.options().EndDlg = false;
+    form.close();
+    ov::i18n::LanguageHub::instance().ResetForTests();
+}
+
+TEST_F(MainFormTest, TheChosenMarkerComesBackAtTheNextStart)
+{
+    const QString picEdit = QStringLiteral("Software\\Velantic\\Orvisto\\5.0\\GUI\\PicEditPal");
+    {
+        RegKey::open(registry, Hive::CurrentUser, picEdit, true)->writeDword(QStringLiteral("Marker"), 128 + 5);
+        RegKey::open(registry, Hive::CurrentUser, QLatin1String(kOptionsKey), true)
+            ->writeDword(QStringLiteral("EndDlg"), 0);
+    }
+    auto form = makeForm();
+    form->show();
+    settle();
+    QAction *dropDown = form->findChild<QAction *>(QStringLiteral("MarkColrPopupMenu"));
+    ASSERT_TRUE(dropDown && dropDown->menu());
+    EXPECT_TRUE(dropDown->menu()->actions().at(5)->isChecked());
+    emit dropDown->menu()->aboutToShow();
+    dropDown->menu()->actions().at(9)->trigger();
+    form->closeProgram();
+    settle();
+    Registry fresh(regDir.path());
+    EXPECT_EQ(RegKey(fresh, Hive::CurrentUser, picEdit).readDword(QStringLiteral("Marker")), 9u);
+}

@@ -4,10 +4,14 @@
 
 #include "app/commands/CommandSet.h"
 #include "document/Document.h"
+#include "document/Annotations.h"
 #include "document/PictureView.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
@@ -56,6 +60,8 @@ protected:
         s.askBorder = [this] { return m_border; };
         s.askNumbering = [this] { return m_numbering; };
         s.pointerInPicture = [this] { return m_pointer; };
+        s.pointerImage = [this] { return m_pointerImage; };
+        s.askPointer = [this] { return m_askedPointer; };
         m_notes = std::make_unique<AnnotationCommands>(s);
     }
     void setPicture(const QImage &img)
@@ -89,6 +95,8 @@ protected:
     std::optional<BorderChoice> m_border;
     std::optional<NumberingChoice> m_numbering;
     QPoint m_pointer;
+    QImage m_pointerImage;
+    std::optional<int> m_askedPointer;
     QImage m_picture;
     std::unique_ptr<AnnotationCommands> m_notes;
 };
@@ -260,6 +268,127 @@ TEST_F(AnnotationCommandsTest, MarkerDrawsOneJoinedStroke)
     EXPECT_EQ(document(), out);
     ASSERT_TRUE(m_doc.Undo());
     EXPECT_EQ(document(), m_picture);
+}
+
+
+TEST_F(AnnotationCommandsTest, AMarkerChosenInTheGrafikMenuStartsWhileTheDropDownOnlyChooses)
+{
+    QAction *dropDown = m_notes->commands().find(QStringLiteral("MarkColrPopupMenu"));
+    QAction *fromGrafik = m_notes->commands().find(QStringLiteral("MarkMenuItem"));
+    ASSERT_TRUE(dropDown && dropDown->menu() && fromGrafik && fromGrafik->menu());
+    ASSERT_EQ(fromGrafik->menu()->actions().size(), 12);
+
+    emit fromGrafik->menu()->aboutToShow(); // opened and left without a choice
+    emit dropDown->menu()->aboutToShow();
+    dropDown->menu()->actions().at(2)->trigger();
+    EXPECT_EQ(m_notes->markerIndex(), 2);
+    EXPECT_FALSE(m_notes->markerDrawing()) << "the drop-down only chooses";
+
+    emit fromGrafik->menu()->aboutToShow();
+    fromGrafik->menu()->actions().at(7)->trigger();
+    EXPECT_EQ(m_notes->markerIndex(), 7);
+    EXPECT_TRUE(m_notes->markerDrawing()) << "the Grafik menu also starts the marker";
+    EXPECT_TRUE(dropDown->menu()->actions().at(7)->isChecked());
+}
+
+TEST(TileBitmap, TilesFromTheTopLeftAndClipsTheLastRowAndColumn)
+{
+    QImage tileImage(100, 100, QImage::Format_RGB32);
+    tileImage.fill(qRgb(10, 20, 30));
+    tileImage.setPixel(0, 0, qRgb(255, 0, 0)); // marks each tile's corner
+    const Bitmap tile(tileImage, PixelFormat::Bit24);
+    const BitmapResult tiled = TileBitmap(tile, QSize(250, 120));
+    ASSERT_TRUE(tiled);
+    const QImage out = tiled->image().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(out.size(), QSize(250, 120));
+    QList<QPoint> corners;
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            if (out.pixel(x, y) == qRgb(255, 0, 0))
+                corners << QPoint(x, y);
+    EXPECT_EQ(corners, (QList<QPoint>{{0, 0}, {100, 0}, {200, 0}, {0, 100}, {100, 100}, {200, 100}}));
+    EXPECT_EQ(out.pixel(249, 119), qRgb(10, 20, 30));
+
+    QString error;
+    EXPECT_FALSE(TileBitmap(Bitmap(QImage(0, 0, QImage::Format_RGB32), PixelFormat::Bit24), QSize(10, 10), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(TileBitmap(tile, QSize(0, 10), &error));
+    EXPECT_FALSE(TileBitmap(tile, QSize(100000, 100000), &error)) << "beyond the size limit";
+}
+
+TEST_F(AnnotationCommandsTest, TilingReadsTheTileFirstAndKeepsThePictureOnBadInput)
+{
+    QTemporaryDir dir;
+    const QString damaged = dir.filePath(QStringLiteral("damaged.bmp"));
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("BM") + QByteArray(60, '\xff'));
+    }
+    m_dialogs.fileAnswers.push_back(ov::app::FileDialogAnswer{{damaged}, 1});
+    trigger("Kacheln1MenuItem");
+    ASSERT_EQ(m_dialogs.boxes.size(), 1u) << "a damaged tile is a message";
+    EXPECT_EQ(document(), m_picture);
+    EXPECT_TRUE(m_dialogs.inputPrompts.isEmpty()) << "no size is asked for a tile that cannot be read";
+
+    // A new name keeps the current picture as the tile, written as a real bitmap file.
+    const QString fresh = dir.filePath(QStringLiteral("tile"));
+    m_dialogs.fileAnswers.push_back(ov::app::FileDialogAnswer{{fresh}, 1});
+    m_dialogs.inputAnswers.push_back(QStringLiteral("450"));
+    m_dialogs.inputAnswers.push_back(QStringLiteral("x1")); // not a number: the height stays
+    trigger("Kacheln1MenuItem");
+    QFile written(fresh + QStringLiteral(".bmp"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(2) == "BM");
+    EXPECT_EQ(m_doc.image().size(), QSize(450, 200));
+    EXPECT_EQ(m_doc.DocFileName, fresh + QStringLiteral(".bmp"));
+    EXPECT_EQ(m_doc.formatLabel(), QStringLiteral("bmp"));
+    EXPECT_EQ(document().pixel(449, 199), m_picture.pixel(49, 199));
+    ASSERT_TRUE(m_doc.Undo()) << "tiling can be undone";
+    EXPECT_EQ(document(), m_picture);
+
+    // Cancelled: nothing happens.
+    const auto boxes = m_dialogs.boxes.size();
+    trigger("Kacheln1MenuItem");
+    EXPECT_EQ(m_dialogs.boxes.size(), boxes);
+    EXPECT_EQ(document(), m_picture);
+}
+
+
+TEST_F(AnnotationCommandsTest, APointerIsInsertedTenPixelsUpAndLeftOfThePress)
+{
+    m_pointerImage = QImage(4, 4, QImage::Format_ARGB32_Premultiplied);
+    m_pointerImage.fill(qRgb(255, 0, 0));
+    m_pointerImage.setPixel(3, 3, qRgba(0, 0, 0, 0)); // transparent: the picture shows
+    trigger("Maus3MenuItem");
+    ASSERT_TRUE(m_notes->cursorInsertPending());
+    EXPECT_EQ(m_view.viewport()->cursor().shape(), Qt::CrossCursor);
+    EXPECT_FALSE(m_view.viewport()->toolTip().isEmpty());
+    QTest::mousePress(m_view.viewport(), Qt::LeftButton, {}, QPoint(50, 40));
+    EXPECT_FALSE(m_notes->cursorInsertPending());
+    QTest::mouseRelease(m_view.viewport(), Qt::LeftButton, {}, QPoint(50, 40));
+    EXPECT_EQ(m_view.viewport()->cursor().shape(), Qt::ArrowCursor) << "the release gives the default pointer back";
+    EXPECT_TRUE(m_view.viewport()->toolTip().isEmpty());
+    const QImage out = document();
+    EXPECT_EQ(changedArea(out, m_picture), QRect(40, 30, 4, 4));
+    EXPECT_EQ(out.pixel(40, 30), qRgb(255, 0, 0));
+    EXPECT_EQ(out.pixel(43, 33), m_picture.pixel(43, 33));
+    ASSERT_TRUE(m_doc.Undo());
+    EXPECT_EQ(document(), m_picture);
+
+    // Chosen in the dialog, then cancelled with Esc: nothing is drawn.
+    m_askedPointer = 5;
+    trigger("MausSuchMenuItem");
+    ASSERT_TRUE(m_notes->cursorInsertPending());
+    EXPECT_EQ(m_view.viewport()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(key(Qt::Key_Escape));
+    EXPECT_FALSE(m_notes->cursorInsertPending());
+    click(QPoint(50, 40));
+    EXPECT_EQ(document(), m_picture);
+    // A cancelled dialog arms nothing.
+    m_askedPointer.reset();
+    trigger("MausSuchMenuItem");
+    EXPECT_FALSE(m_notes->cursorInsertPending());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Walks every window the program builds, in German and then in English, and fails on any
 // text that stayed German: one that reads the same in both and is no name or number.
+#include "document/PointerShapes.h"
 #include "WindowCatalog.h"
 
 #include "i18n/LanguageHub.h"
@@ -43,6 +44,11 @@ bool neutral(const QString &text)
         QStringLiteral("&Thumbnail"), QStringLiteral("Thumb&nails..."), QStringLiteral("Spacing:")};
     if (same.contains(text))
         return true;
+    // The pointer shapes keep the names the desktop gives them.
+    for (int n = 1; n <= ov::document::kPointerShapeCount; ++n)
+        if (text == QString::fromUtf8(ov::document::pointerShape(n).menuCaption)
+            || text == QString::fromUtf8(ov::document::pointerShape(n).listName))
+            return true;
     // No letters, or a file name, a version, a picture format.
     static const QRegularExpression letters(QStringLiteral("[A-Za-zÄÖÜäöüß]{2,}"));
     static const QRegularExpression formatish(QStringLiteral("^[\\w .*:/()-]*\\.(bmp|jpg|png|gif|ico|wmf|emf|ovg|tif)\\b"),

@@ -9,12 +9,14 @@
 #include "batch/AllKonvForm.h"
 #include "batch/ImgGalForm.h"
 #include "tools/FileSplitForm.h"
+#include "tools/KeyboardHelpForm.h"
 #include "tools/TextOutputModel.h"
 #include "tools/TextSearchForms.h"
 #include "tools/ToolCommands.h"
 #include "document/ColViewForm.h"
 #include "document/Document.h"
 #include "document/JpgScaleForm.h"
+#include "document/PointerDialog.h"
 #include "document/FullScreenForm.h"
 #include "document/GifColOptForm.h"
 
@@ -76,6 +78,14 @@ const std::vector<CatalogWindow> &builtWindows()
              services.dialogs = &dialogs;
              services.registry = &registry;
              return std::make_unique<ov::batch::TImgGalBMForm>(services);
+         }},
+        {QStringLiteral("TMouseTestBMForm"), [] { return std::make_unique<ov::document::TMouseTestBMForm>(); }},
+        {QStringLiteral("TKeybHlpBMForm"),
+         [] {
+             static FakeDialogService dialogs;
+             ov::tools::TKeybHlpBMForm::Services services;
+             services.dialogs = &dialogs;
+             return std::make_unique<ov::tools::TKeybHlpBMForm>(services);
          }},
         {QStringLiteral("TFindOptBMForm"), [] { return std::make_unique<ov::tools::TFindOptBMForm>(); }},
         {QStringLiteral("TFindProcessForm"),

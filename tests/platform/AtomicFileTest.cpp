@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace ov::platform;
 
 TEST(AtomicFile, ReplacesTheTargetAndLeavesNoTemporaryFile)
@@ -91,4 +93,42 @@ TEST(SameFileOnDisk, FollowsLinksAndNeedsBothFiles)
     EXPECT_TRUE(ov::platform::sameFileOnDisk(dir.filePath("a"), dir.filePath("link")));
     EXPECT_TRUE(ov::platform::sameFileOnDisk(dir.filePath("a"), dir.path() + "/./a"));
     EXPECT_FALSE(ov::platform::sameFileOnDisk(dir.filePath("a"), dir.filePath("missing")));
+}
+
+TEST(AtomicFile, ABatchAppearsOnlyWhenCommittedAndLeavesNoTemporaryFiles)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("b")));
+    const QStringList targets{dir.filePath(QStringLiteral("one")), dir.filePath(QStringLiteral("b/two"))};
+    {
+        QFile old(targets[1]);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    std::vector<TemporarySibling> files(2);
+    for (int k = 0; k < 2; ++k) {
+        QString error;
+        ASSERT_TRUE(createTemporarySibling(targets[k], &files[size_t(k)], &error)) << error.toStdString();
+        ASSERT_EQ(::write(files[size_t(k)].fd, "new", 3), 3);
+    }
+    EXPECT_FALSE(QFile::exists(targets[0])) << "nothing visible before the commit";
+    QString error;
+    EXPECT_EQ(commitTemporarySiblings(files, targets, &error), 2) << error.toStdString();
+    for (const QString &t : targets) {
+        QFile f(t);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("new"));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("b"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    // A rename that fails discards the files after it.
+    std::vector<TemporarySibling> more(2);
+    const QStringList blocked{dir.filePath(QStringLiteral("three")), dir.filePath(QStringLiteral("missing/four"))};
+    ASSERT_TRUE(createTemporarySibling(blocked[0], &more[0], &error));
+    ASSERT_TRUE(createTemporarySibling(dir.filePath(QStringLiteral("b/four")), &more[1], &error));
+    EXPECT_EQ(commitTemporarySiblings(more, blocked, &error), 1);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("b"))).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "the discarded temporary file is gone";
 }

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace ov::platform;
@@ -101,4 +104,32 @@ TEST(DesktopOpen, ADocumentIsOpenedNeverRunAndTheScriptCommandRunsItsProgram)
 
     ASSERT_TRUE(ov::platform::runOrOpen(readme));
     EXPECT_TRUE(waitForFile(ran, 5000)) << "the script command runs its program";
+}
+
+TEST(DesktopOpen, ANameThatIsNotUtf8OpensByItsBytes)
+{
+    QTemporaryDir dir;
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    const QString opened = dir.filePath(QStringLiteral("opened"));
+    writeScript(bin + QStringLiteral("/xdg-open"), QStringLiteral("echo \"$1\" > '%1'").arg(opened));
+    ov::test::ScopedEnv path("PATH", bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+
+    const QByteArray folder = QFile::encodeName(QFileInfo(dir.path()).canonicalFilePath());
+    const QByteArray name = folder + "/a b\xff%.txt";
+    {
+        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    ASSERT_TRUE(ov::platform::openPathWithDesktop(name));
+    ASSERT_TRUE(waitForFile(opened, 5000));
+    QFile f(opened);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray url = f.readAll().trimmed();
+    EXPECT_EQ(url, "file://" + folder.toPercentEncoding("/") + "/a%20b%FF%25.txt");
+    EXPECT_EQ(QByteArray::fromPercentEncoding(url.mid(7)), name) << "every byte comes back";
+
+    EXPECT_FALSE(ov::platform::openPathWithDesktop(folder)) << "a folder is not a document";
+    EXPECT_FALSE(ov::platform::openPathWithDesktop(folder + "/missing\xfe"));
 }

@@ -131,6 +131,21 @@ TEST(TextMatcher, RandomTextWithFewLettersAndAllLineEnds)
     }
 }
 
+// Folding works on many bytes at once: only 'a' to 'z' change, never the bytes beside the
+// alphabet nor bytes above 127 whose low seven bits spell a letter.
+TEST(TextMatcher, FoldingChangesOnlyAsciiLetters)
+{
+    for (char p : {'A', 'Z', 'a', 'z', '@', '[', '`', '{'}) {
+        for (int v = 0; v < 256; ++v) {
+            if (v == '\n' || v == '\r')
+                continue;
+            const QByteArray data = QByteArray(5, 'x') + QByteArray(19, char(v)) + QByteArray(3, 'y');
+            ASSERT_EQ(matcherHits(data, QByteArray(1, p), false, 1000), naiveHits(data, QByteArray(1, p), false))
+                << "pattern " << p << " byte " << v;
+        }
+    }
+}
+
 TEST(TextSearch, FindsUtf16AndWindows1252Text)
 {
     QTemporaryDir dir;

@@ -2,6 +2,8 @@
 #include "app/commands/CommandSet.h"
 #include "tools/FileSplit.h"
 #include "tools/FileSplitForm.h"
+#include "tools/TextSearchForms.h"
+#include "platform/Registry.h"
 #include "tools/ToolCommands.h"
 #include "tools/TextOutputModel.h"
 #include "tools/TextSearchCommands.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -149,13 +152,13 @@ TEST(TextSearchCommands, ASearchFillsThePaneAndTheSwitchFollowsIt)
     ov::test::FakeDialogService dialogs;
     bool append = false;
     int docked = 0;
-    QStringList opened;
+    QList<QByteArray> opened;
     TextSearchCommands::Services s;
     s.dialogs = &dialogs;
     s.parent = &window;
     s.appendResults = &append;
     s.dockPane = [&](ov::app::TBaseDockForm *) { ++docked; };
-    s.openFile = [&](const QString &file) { opened << file; return true; };
+    s.openFile = [&](const QByteArray &path) { opened << path; return true; };
     TextSearchCommands search(s);
     QAction *paneSwitch = search.commands().find(QStringLiteral("FileOutputMenuItem"));
     ASSERT_NE(paneSwitch, nullptr);
@@ -184,9 +187,29 @@ TEST(TextSearchCommands, ASearchFillsThePaneAndTheSwitchFollowsIt)
     runOnce();
     EXPECT_EQ(search.model().rowCount(), 6);
     search.openRow(0);
-    EXPECT_EQ(opened, QStringList{dir.filePath(QStringLiteral("a.txt"))});
+    EXPECT_EQ(opened, QList<QByteArray>{QFile::encodeName(dir.filePath(QStringLiteral("a.txt")))});
     search.showPane(false);
     QCoreApplication::processEvents();
     EXPECT_FALSE(search.paneShown());
     EXPECT_FALSE(paneSwitch->isChecked());
+}
+
+TEST(TextSearchCommands, ThePlaceBoxRemembersPlacesAcrossRuns)
+{
+    QTemporaryDir regDir;
+    {
+        ov::platform::Registry registry(regDir.path());
+        TFindOptBMForm form(&registry);
+        for (const char *place : {"/srv/a", "/srv/b", "/srv/a"}) {
+            form.FndPlcHistoryCombo->setCurrentText(QLatin1String(place));
+            form.rememberPlace();
+        }
+        EXPECT_EQ(form.FndPlcHistoryCombo->currentText(), QStringLiteral("/srv/a"));
+    }
+    ov::platform::Registry registry(regDir.path());
+    TFindOptBMForm again(&registry);
+    QStringList places;
+    for (int i = 0; i < again.FndPlcHistoryCombo->count(); ++i)
+        places << again.FndPlcHistoryCombo->itemText(i);
+    EXPECT_EQ(places, (QStringList{QStringLiteral("/srv/a"), QStringLiteral("/srv/b")}));
 }

@@ -32,8 +32,8 @@ QString DialogHelpTopic(const QString &className)
                   {"TScaleBMForm", "picture.htm"},         {"TGraphDimBMForm", "picture.htm"},
                   {"TBorderPropertyBMForm", "annotations.htm"}, {"TNumKindBMForm", "annotations.htm"},
                   {"TFileSplitBMForm", "extratools.htm"},  {"TFindOptBMForm", "extratools.htm"},
-                  {"TFindProcessForm", "extratools.htm"},  {"TAllKonvBMForm", "batch.htm"},
-                  {"TImgGalBMForm", "batch.htm"}};
+                  {"TFindProcessForm", "extratools.htm"},  {"TKeybHlpBMForm", "keybhlp.htm"},
+                  {"TAllKonvBMForm", "batch.htm"},         {"TImgGalBMForm", "batch.htm"}};
     for (const auto &t : topics)
         if (className == QLatin1String(t.dialog))
             return QLatin1String(t.topic);

@@ -108,6 +108,9 @@ void TDockPanels::addDockWindow(TBaseDockForm *form, Role role)
                                                    form->objectName());
     });
     updateDockRules();
+    // The text output lives in the bottom panel from the start; explorers begin floating.
+    if (role == Role::TextOutput && m_main->dockWidgetArea(form) != Qt::BottomDockWidgetArea)
+        m_main->addDockWidget(Qt::BottomDockWidgetArea, form);
 }
 
 std::vector<TBaseDockForm *> TDockPanels::dockedIn(int area) const

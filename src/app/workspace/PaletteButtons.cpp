@@ -63,6 +63,7 @@ const ButtonEntry kButtons[] = {
     {4, "TimeScanMenuItem", PaletteIcon::TimeScan},
     {5, "HandbuchMenuItem", PaletteIcon::Manual},
     {5, "ReadmeMenuItem", PaletteIcon::Readme},
+    {5, "KeyboardMenuItem", PaletteIcon::KeyboardHelp},
     {5, nullptr, {}},
     {5, "InfoMenuItem", PaletteIcon::Info},
     {6, "ExitMenuItem", PaletteIcon::Exit},

@@ -493,15 +493,26 @@ void drawExit(QPainter &p)
     p.drawLine(QPointF(8, 2.8), QPointF(8, 7.8));
 }
 
+void drawKeyboardHelp(QPainter &p)
+{
+    shadedBox(p, QRectF(0.5, 4, 15, 9), QColor(150, 155, 165), QColor(85, 90, 100), 1.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kPaper);
+    for (int row = 0; row < 2; ++row)
+        for (int key = 0; key < 5; ++key)
+            p.drawRect(QRectF(2 + key * 2.5 + row * 0.8, 5.5 + row * 2.4, 1.7, 1.6));
+    p.drawRect(QRectF(4.5, 10.3, 7, 1.5));
+}
+
 using DrawFunction = void (*)(QPainter &);
 
 // In the order of PaletteIcon.
-constexpr std::array<DrawFunction, 24> kDrawings{
+constexpr std::array<DrawFunction, 25> kDrawings{
     drawScan, drawScanDesktop, drawOpen, drawSaveAs, drawFastSave, drawCut,
     drawCopy, drawPaste, drawUndo, drawFitWindow, drawCentrePicture, drawStretchPicture,
     drawFocusPicture, drawTransparency, drawFullScreen, drawColourWindow, drawAutoFile, drawLoupe,
-    drawPrintScan, drawTimeScan, drawManual, drawReadme, drawInfo, drawExit};
-static_assert(kDrawings.size() == static_cast<std::size_t>(PaletteIcon::Exit) + 1);
+    drawPrintScan, drawTimeScan, drawManual, drawReadme, drawInfo, drawExit, drawKeyboardHelp};
+static_assert(kDrawings.size() == static_cast<std::size_t>(PaletteIcon::KeyboardHelp) + 1);
 
 QPixmap render(DrawFunction draw, int size)
 {

@@ -30,6 +30,7 @@ enum class PaletteIcon {
     Readme,
     Info,
     Exit,
+    KeyboardHelp,
     Own // the command brings its own icon
 };
 

@@ -125,17 +125,17 @@ TEST_F(WorkspaceTest, APaletteEntryTogglesThePaletteAndItsFlag)
 TEST_F(WorkspaceTest, AFloatingPaletteWrapsItsButtonsExactly)
 {
     auto form = shownForm();
-    TPalette *help = form->workspace().palette(5); // manual, Readme, separator, Info
+    TPalette *help = form->workspace().palette(5); // manual, Readme, keyboard help, separator, Info
     TPalette *exit = form->workspace().palette(6);
     form->workspace().paletteAction(5)->trigger();
     const int button = help->buttonSpan();
-    // Room for two buttons: two rows, and the separator never starts or ends a row.
-    help->floatAt(QRect(200, 200, 2 * button + 4, 10));
+    // Room for three buttons: two rows, and the separator never starts or ends a row.
+    help->floatAt(QRect(200, 200, 3 * button + 4, 10));
     EXPECT_EQ(help->height(), 2 * TPalette::kButtonHeight + 4);
     const auto &b = help->buttons();
-    EXPECT_EQ(b[0]->y(), b[1]->y());
-    EXPECT_EQ(b[2]->x(), b[0]->x()) << "Info starts the second row";
-    EXPECT_GT(b[2]->y(), b[0]->y());
+    EXPECT_EQ(b[0]->y(), b[2]->y());
+    EXPECT_EQ(b[3]->x(), b[0]->x()) << "Info starts the second row";
+    EXPECT_GT(b[3]->y(), b[0]->y());
     // Room for all: one row; the window fits the palette and its caption.
     help->setBounds(QRect(0, 0, 600, 10));
     EXPECT_EQ(help->height(), TPalette::kButtonHeight + 4);
