@@ -481,7 +481,7 @@ void TMultiKonvertForm::runEnded()
     ConversionLog log(selectionHeader(), selectionAction(m_type));
     for (int i = 0; i < m_entries.size(); ++i)
         if (outcomes[std::size_t(i)].state != JobOutcome::State::NotRun)
-            log.addFileLine(selectionFileLine(i, m_entries[i], m_type, outcomes[std::size_t(i)].ok()));
+            log.addFileLine(selectionFileLine(i, QFileInfo(m_entries[i]).fileName(), m_type, outcomes[std::size_t(i)].ok()));
     log.end();
     saveLog(log, false);
 }

@@ -86,7 +86,9 @@ ConversionLog thumbnailLog(const QStringList &entries, const std::vector<BatchJo
     ConversionLog log(thumbnailHeader(), thumbnailAction());
     for (int i = 0; i < entries.size() && i < int(jobs.size()) && i < int(outcomes.size()); ++i)
         if (outcomes[std::size_t(i)].state != JobOutcome::State::NotRun)
-            log.addFileLine(thumbnailFileLine(i, entries[i], jobs[std::size_t(i)].destination, outcomes[std::size_t(i)].ok()));
+            log.addFileLine(thumbnailFileLine(i, QFileInfo(entries[i]).fileName(),
+                                              QFileInfo(jobs[std::size_t(i)].destination).fileName(),
+                                              outcomes[std::size_t(i)].ok()));
     log.end();
     return log;
 }

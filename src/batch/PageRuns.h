@@ -28,6 +28,7 @@ ConversionLog folderLog(const QString &sourceType, const QString &targetType, co
 QString thumbnailTarget(const QString &outputFolder, const QString &prefix, const QString &entry);
 std::vector<BatchJob> thumbnailJobs(const QStringList &entries, const QString &outputFolder, const QString &prefix,
                                     int width, int height, QRgb fill);
+// Lines name the files (without their folders), as the other pages' logs do.
 ConversionLog thumbnailLog(const QStringList &entries, const std::vector<BatchJob> &jobs,
                            const std::vector<JobOutcome> &outcomes);
 

@@ -150,7 +150,7 @@ TEST_F(BatchCommandLineTest, ThumbnailsHaveTheBoxSizeAndNeverReplaceTheirSource)
     EXPECT_TRUE(tool("identify", {"-format", "%m", path("tn/tn_wide.bmp")}).out.startsWith("BMP"));
     const QList<QByteArray> log = readBytes(path("tn/OV_Thumb_Konvert.log")).split('\n');
     ASSERT_EQ(log.size(), 11);
-    EXPECT_EQ(log[5], ("0: " + in("Bild.JPG") + " ---------> " + path("tn/tn_Bild.JPG") + " ---------> STATUS: OK\r").toUtf8());
+    EXPECT_EQ(log[5], "0: Bild.JPG ---------> tn_Bild.JPG ---------> STATUS: OK\r");
     EXPECT_TRUE(log[8].endsWith("STATUS: FEHLER\r"));
 
     // Empty prefix into the source folder: refused, the sources untouched, even with --overwrite.

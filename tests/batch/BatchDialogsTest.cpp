@@ -222,3 +222,67 @@ TEST_F(BatchDialogsTest, PreviewShowsThePictureOrWhyNot)
     EXPECT_FALSE(bad.loaded());
     EXPECT_FALSE(bad.findChild<QLabel *>("PreviewImage")->text().isEmpty());
 }
+
+// The single-file page: target types follow the source, the run writes the result and its
+// log, and the destination field then names the result.
+TEST_F(BatchDialogsTest, SingleFilePageConvertsAndLogs)
+{
+    ASSERT_TRUE(writeJpeg(path("src/bild.jpeg"), 40, 30));
+    QDir().mkpath(path("out"));
+    QDir().mkpath(path("logs"));
+    TAllKonvBMForm form(m_services);
+    TFileKonvertForm *page = form.FilePage();
+    page->SetSource(path("src/bild.jpeg"));
+    ASSERT_EQ(page->FTypComboBox->count(), 1);
+    EXPECT_EQ(page->FTypComboBox->currentText(), "bmp");
+    page->DestPathEdit->setText(path("out") + "/");
+    page->ControlFrame()->LOutPutCheckBox->setChecked(true);
+    m_dialogs.folderAnswers.push_back(path("logs"));
+    page->ControlFrame()->LogFileButton->click();
+    page->ControlFrame()->StartButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->RunActive(); }, 20000));
+    EXPECT_EQ(page->DestPathEdit->text(), path("out/bild.bmp"));
+    EXPECT_TRUE(page->ResViewButton->isEnabled());
+    const QByteArray log = readBytes(path("logs/OV_File_Konvert.log"));
+    EXPECT_TRUE(log.startsWith("-------------------Orvisto-Konvertierungs-LogDatei (V. 5.0)-------------------\r\n"));
+    EXPECT_TRUE(log.contains("\r\nbild.jpeg ---------> bild.bmp ---------> STATUS: OK\r\nEND\r\n"));
+    // A missing source: the message, no run.
+    page->SourcePathEdit->setText(path("src/none.bmp"));
+    page->ControlFrame()->StartButton->click();
+    EXPECT_FALSE(page->RunActive());
+    EXPECT_FALSE(m_dialogs.boxes.empty());
+}
+
+// The selection page offers every type no listed file has; a failed file is logged as such.
+TEST_F(BatchDialogsTest, SelectionPageOffersMissingTypesAndLogsFailures)
+{
+    ASSERT_TRUE(writeBytes(path("src/bild.png"), "not a png"));
+    ASSERT_TRUE(writeBmp(path("src/gut.bmp"), 20, 10));
+    QDir().mkpath(path("logs"));
+    TAllKonvBMForm form(m_services);
+    form.SetPage(2);
+    TMultiKonvertForm *page = form.MultiPage();
+    page->AddFiles({path("src/bild.png")});
+    QStringList offered;
+    for (int i = 0; i < page->TypComboBox->count(); ++i)
+        offered << page->TypComboBox->itemText(i);
+    EXPECT_FALSE(offered.contains("PNG"));
+    EXPECT_EQ(offered.size(), 8);
+    page->AddFiles({path("src/gut.bmp")});
+    page->TypComboBox->setCurrentText("JPG");
+    page->PathHistoryCombo->setCurrentText(path("out"));
+    page->ControlFrame()->LOutPutCheckBox->setChecked(true);
+    m_dialogs.folderAnswers.push_back(path("logs"));
+    page->PathBitBtn->click(); // the target folder
+    page->PathHistoryCombo->setCurrentText(path("out"));
+    m_dialogs.folderAnswers.push_back(path("logs"));
+    page->ControlFrame()->LogFileButton->click();
+    m_dialogs.boxAnswers.push_back(MsgResult::Yes); // create the target folder
+    page->ControlFrame()->StartButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->RunActive(); }, 20000));
+    const QByteArray log = readBytes(path("logs/OV_Multi_Konvert.log"));
+    EXPECT_TRUE(log.endsWith("BEGIN\r\n0: gut.bmp ---------> gut.jpg ---------> STATUS: OK\r\n"
+                             "1: bild.png ---------> bildjpg ---------> STATUS: FEHLER\r\nEND\r\n"))
+        << log.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path("out/gut.jpg")));
+}

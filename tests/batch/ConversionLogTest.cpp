@@ -50,15 +50,15 @@ TEST(ConversionLogTest, EveryPageAndOutcome)
         {"single file failed", singleFileHeader(false), singleFileAction(false, ".png", "gif"),
          singleFileLine("x.png", "x.gif", false), kOldHeader, "Aktion: Konvertieren von .png in .gif",
          "x.png ---------> x.gif ---------> STATUS: FEHLER"},
-        {"selection ok", selectionHeader(), selectionAction("jpg"), selectionFileLine(0, "/p/bild.png", "jpg", true),
+        {"selection ok", selectionHeader(), selectionAction("jpg"), selectionFileLine(0, "bild.png", "jpg", true),
          kOldHeader, "Aktion: Multi-Konvertieren, Konvertieren von Formaten in jpg",
-         "0: /p/bild.png ---------> /p/bild.jpg ---------> STATUS: OK"},
+         "0: bild.png ---------> bild.jpg ---------> STATUS: OK"},
         {"selection failed (no dot, as the format always had it)", selectionHeader(), selectionAction("jpg"),
          selectionFileLine(3, "bild.png", "jpg", false), kOldHeader,
          "Aktion: Multi-Konvertieren, Konvertieren von Formaten in jpg", "3: bild.png ---------> bildjpg ---------> STATUS: FEHLER"},
-        {"thumbnail", thumbnailHeader(), thumbnailAction(), thumbnailFileLine(0, "/a/Bild.JPG", "/o/tn_Bild.JPG", true),
+        {"thumbnail", thumbnailHeader(), thumbnailAction(), thumbnailFileLine(0, "Bild.JPG", "tn_Bild.JPG", true),
          kOldHeader, "Aktion: Thumb-Konvertieren, Konvertieren in Thumbnail",
-         "0: /a/Bild.JPG ---------> /o/tn_Bild.JPG ---------> STATUS: OK"},
+         "0: Bild.JPG ---------> tn_Bild.JPG ---------> STATUS: OK"},
     };
     for (const Case &c : cases) {
         ConversionLog log(c.header, c.action);
