@@ -16,7 +16,9 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -116,6 +118,8 @@ void runReported(const char *command, BatchRun &run, bool overwrite)
 {
     run.setExistingTargets(overwrite ? ExistingTargets::Replace : ExistingTargets::Skip);
     run.setCancelFlag(&platform::catchInterrupt());
+    // Without a window to keep live, every core may work; the windows run two files at a time.
+    run.setWorkers(std::max(2, QThread::idealThreadCount()));
     const bool bar = platform::stderrIsTerminal();
     const int total = int(run.jobs().size());
     int done = 0;
