@@ -28,6 +28,8 @@
 #include "tools/ToolCommands.h"
 #include "batch/BatchCommands.h"
 #include "batch/PreviewForm.h"
+#include "app/workspace/Palette.h"
+#include "platform/PointerConfinement.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/DesktopOpen.h"
 #include "document/FileCommands.h"
@@ -224,6 +226,7 @@ void TMainForm::createCommands()
     pixels.afterResize = [this] { applyViewModes(); };
     m_pixels = new PixelCommands(pixels, this);
 
+    m_pointerControl = ov::platform::createPointerControl();
     CutterCommands::Services cutters;
     cutters.document = m_document;
     cutters.view = m_scrollBox;
@@ -231,7 +234,7 @@ void TMainForm::createCommands()
     cutters.texts = &m_lang;
     cutters.parent = this;
     cutters.style = [this] {
-        return CutterStyle{m_options.CRLineWidth, m_options.CRDotLine, m_options.CRLineColr};
+        return CutterStyle{m_options.CRLineWidth, m_options.CRDotLine, m_options.CRLineColr, m_options.CoordHint};
     };
     cutters.setStatusText = [this](const QString &t) { m_statusBar->setPanelText(0, t); };
     cutters.afterCrop = [this] { applyViewModes(); };
@@ -239,6 +242,17 @@ void TMainForm::createCommands()
     cutters.cutterStarted = [this] {
         if (m_annotations)
             m_annotations->surface().brushClear = true;
+    };
+    cutters.confinePointer = [this](bool on) { ConfinePointer(on); };
+    cutters.pointerInPicture = [this] {
+        QWidget *vp = m_scrollBox->viewport();
+        return m_scrollBox->pictureCoordinates(vp->mapFromGlobal(m_pointerControl->position()));
+    };
+    cutters.movePointer = [this](QPoint delta) { movePointerBy(delta); };
+    cutters.pictureFits = [this] {
+        const QSize picture = m_scrollBox->pictureLogicalSize();
+        const QSize box = m_scrollBox->viewport()->size();
+        return box.width() >= picture.width() && box.height() >= picture.height();
     };
     m_cutters = new CutterCommands(cutters, this);
 
@@ -255,7 +269,8 @@ void TMainForm::createCommands()
         const auto &frame = m_cutters->controller().frame();
         return frame && frame->Active;
     };
-    notes.movePointer = [](QPoint delta) { QCursor::setPos(QCursor::pos() + delta); };
+    notes.movePointer = [this](QPoint delta) { movePointerBy(delta); };
+    notes.confinePointer = [this](bool on) { ConfinePointer(on); };
     notes.pointerInPicture = [this] {
         QWidget *vp = m_scrollBox->viewport();
         return m_scrollBox->pictureCoordinates(vp->mapFromGlobal(QCursor::pos()));
@@ -393,6 +408,33 @@ void TMainForm::createCommands()
                      &m_cutters->commands(), &m_annotations->commands(), &m_view->commands(),
                      &m_hotkeyCommands->commands(), &m_program->commands(), &m_tools->commands(),
                      &m_textSearch->commands()};
+}
+
+void TMainForm::ConfinePointer(bool on)
+{
+    if (!on) {
+        m_pointerControl->release();
+        return;
+    }
+    // The window's outer bounds, less the borders, the status bar and the top palette rows.
+    const QRect outer = frameGeometry();
+    const int top = m_workspace->palette(0)->height() + 45;
+    const QRect area(QPoint(outer.left() + 6, outer.top() + top), QPoint(outer.right() - 6, outer.bottom() - 25));
+    if (area.isValid())
+        m_pointerControl->confine(area);
+}
+
+void TMainForm::movePointerBy(QPoint delta)
+{
+    // A warp passes the barriers: keep keyboard moves inside the confinement ourselves.
+    QPoint to = m_pointerControl->position() + delta;
+    if (m_pointerControl->confined()) {
+        const QRect outer = frameGeometry();
+        const int top = m_workspace->palette(0)->height() + 45;
+        to.setX(std::clamp(to.x(), outer.left() + 6, outer.right() - 6));
+        to.setY(std::clamp(to.y(), outer.top() + top, outer.bottom() - 25));
+    }
+    m_pointerControl->moveTo(to);
 }
 
 QAction *TMainForm::findCommand(const QString &name) const

@@ -50,6 +50,7 @@ class HotkeyCommands;
 }
 namespace ov::platform {
 class GlobalHotkeys;
+class IPointerControl;
 class IScreenGrabber;
 class ISoundPlayer;
 class Registry;
@@ -185,6 +186,10 @@ private:
     void createCommands();
     void placeCommands();
     QAction *findCommand(const QString &name) const;
+    void movePointerBy(QPoint delta);
+    // Keeps the system pointer over the picture area while a text waits or the keys drive a
+    // cutter; lifted when the window is left or hidden.
+    void ConfinePointer(bool on);
     LanguageEntries languageEntries() const;
     void buildTray();
     void applyMainLanguage();
@@ -228,6 +233,7 @@ private:
 
     // The subsystems' commands, in the order their sets are searched.
     std::unique_ptr<ov::document::FileCommands> m_files;
+    std::unique_ptr<ov::platform::IPointerControl> m_pointerControl;
     ov::document::EditCommands *m_edit = nullptr;
     ov::document::PixelCommands *m_pixels = nullptr;
     ov::document::CutterCommands *m_cutters = nullptr;

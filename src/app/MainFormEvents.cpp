@@ -16,6 +16,7 @@
 #include "document/PictureView.h"
 #include "document/ViewCommands.h"
 #include "platform/DesktopSession.h"
+#include "platform/PointerConfinement.h"
 #include "platform/InstanceChannel.h"
 #include "platform/Registry.h"
 
@@ -60,6 +61,9 @@ void TMainForm::showEvent(QShowEvent *event)
 
 bool TMainForm::event(QEvent *event)
 {
+    // A confined pointer never outlives the window's turn: leaving or hiding it frees it.
+    if ((event->type() == QEvent::WindowDeactivate || event->type() == QEvent::Hide) && m_pointerControl)
+        m_pointerControl->release();
 
     if (event->type() == QEvent::StatusTip) {
         // Hints go to panel 0, or to the one-line bar; without hints the date and our line.
@@ -100,6 +104,23 @@ void TMainForm::keyPressEvent(QKeyEvent *event)
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // Shift and the arrows drive an armed cutter or a frame from the keyboard.
+    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride || type == QEvent::KeyRelease) && m_cutters
+        && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this
+        && QApplication::activeModalWidget() == nullptr) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (type == QEvent::KeyRelease) {
+            if (m_cutters->controlKeyRelease(*key) || (m_annotations && m_annotations->markerKeyRelease(*key)))
+                return true;
+        } else if (m_cutters->wantsControlKey(*key) || (m_annotations && m_annotations->wantsMarkerKey(*key))) {
+            if (type == QEvent::ShortcutOverride) {
+                key->accept();
+                return true;
+            }
+            return m_cutters->wantsControlKey(*key) ? m_cutters->controlKeyPress(*key)
+                                                     : m_annotations->markerKeyPress(*key);
+        }
+    }
     if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && m_cutters && m_annotations
         && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this
         && QApplication::activeModalWidget() == nullptr) {

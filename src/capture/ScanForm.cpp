@@ -107,19 +107,13 @@ void TScanForm::open(const QImage &snapshot, const QRect &screen, const OverlayS
     m_settings = settings;
     m_settings.loupeFactor = qBound(1, settings.loupeFactor, 10);
     m_cross = QPoint(-1, -1);
-    m_lastHint = QPoint(0, 0);
     m_selecting = m_keyboardSelection = m_objectMode = false;
     m_start = m_current = QPoint();
     setCursor(settings.shape == ScanShape::Object ? Qt::PointingHandCursor : Qt::CrossCursor);
     setGeometry(screen);
-    if (!m_hint) {
-        m_hint = new QLabel(nullptr, kFloating);
-        m_hint->setObjectName(QStringLiteral("TCoordHint"));
-        m_hint->setAttribute(Qt::WA_ShowWithoutActivating);
-        m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_hint->setFrameStyle(QFrame::Box | QFrame::Plain);
-        m_hint->setStyleSheet(QStringLiteral("QLabel { background: #ffffe1; color: black; padding: 0 3px; }"));
-    }
+    if (!m_hint)
+        m_hint = new ov::app::TCoordHint;
+    m_hint->restart();
     show();
     raise();
     activateWindow();
@@ -220,17 +214,7 @@ void TScanForm::updateHint(const QPoint &pos)
 {
     if (!m_settings.cursorHint || !m_hint)
         return;
-    if (std::abs(pos.x() - m_lastHint.x()) <= 1 && std::abs(pos.y() - m_lastHint.y()) <= 1)
-        return;
-    m_lastHint = pos;
-    m_hint->setText(QStringLiteral("%1, %2").arg(pos.x()).arg(pos.y()));
-    m_hint->adjustSize();
-    m_hint->resize(m_hint->width() + 8, m_hint->height());
-    const QPoint global = pos + m_screen.topLeft();
-    m_hint->move(global.x() + 19, global.y() + 32 - 10);
-    if (!m_hint->isVisible())
-        m_hint->show();
-    m_hint->raise();
+    m_hint->showAt(pos, pos + m_screen.topLeft());
 }
 
 void TScanForm::placeLoupe(const QPoint &global)

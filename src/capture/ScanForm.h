@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/dialogs/CoordHint.h"
+
 #include "capture/OverlaySettings.h"
 
 #include <QImage>
@@ -83,12 +85,11 @@ private:
     QPoint m_start;
     QPoint m_current;
     QPoint m_cross{-1, -1};
-    QPoint m_lastHint;
     bool m_selecting = false;
     bool m_keyboardSelection = false;
     bool m_objectMode = false;
     QPointer<TPrevKoordForm> m_loupe;
-    QPointer<QLabel> m_hint;
+    QPointer<ov::app::TCoordHint> m_hint;
 };
 
 } // namespace ov::capture

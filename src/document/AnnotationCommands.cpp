@@ -290,6 +290,8 @@ void AnnotationCommands::TxtInpMenuItemClick()
     m_insertText = *value;
     m_s.document->TakeUndoCopy();
     m_textPending = true;
+    if (m_s.confinePointer)
+        m_s.confinePointer(true);
     if (m_s.view)
         m_s.view->viewport()->setCursor(OwnCursor(1));
 }
@@ -297,6 +299,8 @@ void AnnotationCommands::TxtInpMenuItemClick()
 void AnnotationCommands::endTextPending()
 {
     m_textPending = false;
+    if (m_s.confinePointer)
+        m_s.confinePointer(false);
     if (m_s.view)
         m_s.view->viewport()->unsetCursor();
 }
@@ -630,6 +634,74 @@ bool AnnotationCommands::keyPress(const QKeyEvent &event)
     }
     if (m_s.movePointer)
         m_s.movePointer(d);
+    return true;
+}
+
+namespace {
+
+QPoint markerArrow(int key, int n)
+{
+    switch (key) {
+    case Qt::Key_Left: return {-n, 0};
+    case Qt::Key_Up: return {0, -n};
+    case Qt::Key_Right: return {n, 0};
+    case Qt::Key_Down: return {0, n};
+    default: return {};
+    }
+}
+
+} // namespace
+
+bool AnnotationCommands::wantsMarkerKey(const QKeyEvent &event) const
+{
+    const int key = event.key();
+    return m_markerDrawing && (key == Qt::Key_Shift || !markerArrow(key, 1).isNull());
+}
+
+bool AnnotationCommands::markerKeyPress(const QKeyEvent &event)
+{
+    if (!wantsMarkerKey(event))
+        return false;
+    const auto mods = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool shift = mods == Qt::ShiftModifier, ctrl = mods == Qt::ControlModifier,
+               shiftCtrl = mods == (Qt::ShiftModifier | Qt::ControlModifier);
+    auto pointer = [this] { return m_s.pointerInPicture ? m_s.pointerInPicture() : QPoint(); };
+    auto step = [&](int n) {
+        const QPoint d = markerArrow(event.key(), n);
+        if (!d.isNull() && m_s.movePointer)
+            m_s.movePointer(d);
+    };
+    if (m_s.confinePointer && m_s.view) {
+        const QSize box = m_s.view->viewport()->size(), picture = m_s.view->pictureLogicalSize();
+        if (box.width() >= picture.width() && box.height() >= picture.height())
+            m_s.confinePointer(true);
+    }
+    if (shift && !m_keyStroke) {
+        press(pointer());
+        m_keyStroke = true;
+    }
+    if (mods == Qt::NoModifier)
+        step(1);
+    else if (ctrl)
+        step(15);
+    if (shift && m_keyStroke)
+        step(1);
+    else if (shiftCtrl && m_keyStroke)
+        step(15);
+    else
+        return true;
+    move(pointer(), true);
+    return true;
+}
+
+bool AnnotationCommands::markerKeyRelease(const QKeyEvent &event)
+{
+    if (event.key() != Qt::Key_Shift || event.isAutoRepeat() || !m_markerDrawing)
+        return false;
+    if (m_s.confinePointer)
+        m_s.confinePointer(false);
+    m_keyStroke = false;
+    release();
     return true;
 }
 

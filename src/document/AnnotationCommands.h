@@ -61,6 +61,7 @@ public:
         std::function<void(QPoint delta)> movePointer;
         std::function<QPoint()> pointerInPicture;
         std::function<QSize()> screenSize; // the default size of a tiled picture
+        std::function<void(bool on)> confinePointer; // while a text waits to be placed
         // The pointer as the screen shows it at a press (inserted into the picture).
         std::function<QImage()> pointerImage;
         // The pointer dialog's choice; the real dialog when left empty.
@@ -101,6 +102,11 @@ public:
     bool wantsKeyFirst(const QKeyEvent &event) const;
     bool wantsKey(const QKeyEvent &event) const;
     bool keyPress(const QKeyEvent &event);
+    // The marker by keyboard: Shift puts the pen down at the pointer, Shift+arrows draw by 1
+    // pixel (15 with Ctrl), plain arrows move the pointer, releasing Shift ends the stroke.
+    bool wantsMarkerKey(const QKeyEvent &event) const;
+    bool markerKeyPress(const QKeyEvent &event);
+    bool markerKeyRelease(const QKeyEvent &event);
 
     void press(QPoint at);
     void move(QPoint at, bool leftHeld);
@@ -134,6 +140,7 @@ private:
     bool m_cursorPending = false;
     bool m_cursorInserted = false; // the press placed a pointer: its release resets the shape
     bool m_stroking = false;
+    bool m_keyStroke = false;
     QPoint m_lastStrokePoint;
 };
 

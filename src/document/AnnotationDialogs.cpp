@@ -66,10 +66,12 @@ void TColComboBox::addColourNames()
         addItem(swatch(ColourOfName(name), iconSize().height()), name);
 }
 
-std::optional<BorderChoice> AskBorder(QWidget *owner)
+std::unique_ptr<TBaseModalForm> NewBorderForm(QWidget *owner, std::function<BorderChoice()> *read)
 {
-    TBaseModalForm form(QStringLiteral("TBorderPropertyBMForm"), QStringLiteral("BorderMultiLanguage"),
-                        QStringLiteral("Set_BorderPropertyForm_Title"), owner);
+    auto made = std::make_unique<TBaseModalForm>(QStringLiteral("TBorderPropertyBMForm"),
+                                                 QStringLiteral("BorderMultiLanguage"),
+                                                 QStringLiteral("Set_BorderPropertyForm_Title"), owner);
+    TBaseModalForm &form = *made;
     form.setWindowTitle(QStringLiteral("Rahmen-Eigenschaften"));
     auto *layout = new QVBoxLayout(&form);
     auto *colourGroup = new QGroupBox(QStringLiteral("Rahmenfarbe"), &form);
@@ -98,8 +100,8 @@ std::optional<BorderChoice> AskBorder(QWidget *owner)
     }
     auto *more = new QPushButton(QStringLiteral("Mehr &Farben..."), colourGroup);
     more->setObjectName(QStringLiteral("MColrButton"));
-    QObject::connect(more, &QPushButton::clicked, &form, [&form, chosen, show] {
-        const QColor c = QColorDialog::getColor(*chosen, &form);
+    QObject::connect(more, &QPushButton::clicked, &form, [f = &form, chosen, show] {
+        const QColor c = QColorDialog::getColor(*chosen, f);
         if (c.isValid()) {
             *chosen = c;
             show();
@@ -130,15 +132,25 @@ std::optional<BorderChoice> AskBorder(QWidget *owner)
     layout->addWidget(okCancel(&form));
     form.Language().components().addDescendants(&form);
     form.TranslateNow();
-    if (form.ShowModal() != QDialog::Accepted)
-        return std::nullopt;
-    return BorderChoice{left->value(), top->value(), right->value(), bottom->value(), *chosen};
+    if (read)
+        *read = [=] { return BorderChoice{left->value(), top->value(), right->value(), bottom->value(), *chosen}; };
+    return made;
 }
 
-std::optional<NumberingChoice> AskNumbering(QWidget *owner)
+std::optional<BorderChoice> AskBorder(QWidget *owner)
 {
-    TBaseModalForm form(QStringLiteral("TNumKindBMForm"), QStringLiteral("NumKindMultiLanguage"),
-                        QStringLiteral("Set_NumKindBMForm_Title"), owner);
+    std::function<BorderChoice()> read;
+    auto form = NewBorderForm(owner, &read);
+    if (form->ShowModal() != QDialog::Accepted)
+        return std::nullopt;
+    return read();
+}
+
+std::unique_ptr<TBaseModalForm> NewNumberingForm(QWidget *owner, std::function<NumberingChoice()> *read)
+{
+    auto made = std::make_unique<TBaseModalForm>(QStringLiteral("TNumKindBMForm"), QStringLiteral("NumKindMultiLanguage"),
+                                                 QStringLiteral("Set_NumKindBMForm_Title"), owner);
+    TBaseModalForm &form = *made;
     form.setWindowTitle(QStringLiteral("Grafik durchnummerieren"));
     auto *layout = new QVBoxLayout(&form);
     auto *group = new QGroupBox(QStringLiteral("Nummernart"), &form);
@@ -178,9 +190,21 @@ std::optional<NumberingChoice> AskNumbering(QWidget *owner)
     layout->addWidget(okCancel(&form));
     form.Language().components().addDescendants(&form);
     form.TranslateNow();
-    if (form.ShowModal() != QDialog::Accepted)
+    if (read)
+        *read = [=] {
+            return NumberingChoice{from->value(), to->value(), fill->currentIndex(), border->currentIndex(),
+                                   width->currentIndex() + 1};
+        };
+    return made;
+}
+
+std::optional<NumberingChoice> AskNumbering(QWidget *owner)
+{
+    std::function<NumberingChoice()> read;
+    auto form = NewNumberingForm(owner, &read);
+    if (form->ShowModal() != QDialog::Accepted)
         return std::nullopt;
-    return NumberingChoice{from->value(), to->value(), fill->currentIndex(), border->currentIndex(), width->currentIndex() + 1};
+    return read();
 }
 
 } // namespace ov::document

@@ -3,9 +3,15 @@
 #include <QColor>
 #include <QComboBox>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
+
+namespace ov::app {
+class TBaseModalForm;
+}
 
 namespace ov::document {
 
@@ -36,5 +42,9 @@ struct NumberingChoice
 std::optional<BorderChoice> AskBorder(QWidget *owner);
 // "Grafik durchnummerieren": the range, fill, border colour and border width.
 std::optional<NumberingChoice> AskNumbering(QWidget *owner);
+
+// The two dialogs built and translated but not shown; *read gives the current choice.
+std::unique_ptr<ov::app::TBaseModalForm> NewBorderForm(QWidget *owner, std::function<BorderChoice()> *read);
+std::unique_ptr<ov::app::TBaseModalForm> NewNumberingForm(QWidget *owner, std::function<NumberingChoice()> *read);
 
 } // namespace ov::document

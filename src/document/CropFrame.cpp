@@ -108,6 +108,18 @@ BitmapResult CropStretched(const Bitmap &source, QPoint corner0, QPoint corner1,
     return Bitmap(out, source.pixelFormat());
 }
 
+void CutterController::showCoordinates(QPoint p)
+{
+    if (m_host.showCoordinates)
+        m_host.showCoordinates(p);
+}
+
+void CutterController::hideCoordinates()
+{
+    if (m_host.hideCoordinates)
+        m_host.hideCoordinates();
+}
+
 void CutterController::changed()
 {
     if (m_host.overlayChanged)
@@ -140,6 +152,7 @@ void CutterController::releaseFrame()
     if (!m_frame)
         return;
     m_frame.reset();
+    hideCoordinates();
     if (m_host.confinePointer)
         m_host.confinePointer(false);
     changed();
@@ -163,8 +176,10 @@ bool CutterController::press(QPoint p)
             f.ButtonDown = true;
             f.StartX = f.EndX = p.x();
             f.StartY = f.EndY = p.y();
+            showCoordinates(p);
         } else if (f.FrameHandleHit(p.x(), p.y()) != 0) {
             f.Resizing = true;
+            showCoordinates(p);
         } else {
             m_host.setStatus(QStringLiteral("statbar_tmp_cut_rect3"));
             f.ButtonDown = true;
@@ -200,10 +215,12 @@ bool CutterController::move(QPoint p, bool leftHeld)
             f.EndX = p.x();
             f.EndY = p.y();
             f.HandleRect = f.handleSquare();
+            showCoordinates(p);
         } else if (!f.ButtonDown || !f.PointerInside || f.DrawingNew) {
             if (f.DrawingNew && f.ButtonDown) {
                 f.EndX = p.x();
                 f.EndY = p.y();
+                showCoordinates(p);
             } else if (!f.DrawingNew && !f.ButtonDown && f.Active) {
                 // Hovering: the pointer tells what a press would do.
                 Qt::CursorShape shape = Qt::ArrowCursor;
@@ -250,12 +267,14 @@ bool CutterController::release(QPoint p)
             f.HandleRect = f.handleSquare();
             if (f.Resizing) {
                 f.Resizing = false;
+                hideCoordinates();
                 changed();
                 return true;
             }
             m_host.setPointer(Qt::ArrowCursor);
         }
         f.DrawingNew = f.ButtonDown = f.PointerInside = false;
+        hideCoordinates();
         changed();
         return true;
     }
@@ -287,8 +306,116 @@ bool CutterController::characterKey(int key)
     return false;
 }
 
+namespace {
+
+QPoint arrowStep(int key, int n)
+{
+    switch (key) {
+    case Qt::Key_Left: return {-n, 0};
+    case Qt::Key_Up: return {0, -n};
+    case Qt::Key_Right: return {n, 0};
+    case Qt::Key_Down: return {0, n};
+    default: return {};
+    }
+}
+
+} // namespace
+
+bool CutterController::keyDown(int key, KeyState state)
+{
+    const bool arrow = !arrowStep(key, 1).isNull();
+    if (!arrow && key != Qt::Key_Shift)
+        return false;
+    auto pointer = [this] { return m_host.pointer ? m_host.pointer() : QPoint(); };
+    auto step = [&](int n) {
+        if (arrow && m_host.movePointer)
+            m_host.movePointer(arrowStep(key, n));
+    };
+    auto confine = [this] {
+        if (m_host.pictureFits && m_host.pictureFits() && m_host.confinePointer)
+            m_host.confinePointer(true);
+    };
+    if (m_armed) {
+        confine();
+        if (state == KeyState::Shift && !m_keyDragStarted) {
+            press(pointer());
+            m_keyDragStarted = true;
+        }
+        if (state == KeyState::None)
+            step(1);
+        else if (state == KeyState::Ctrl)
+            step(15);
+        if (state == KeyState::Shift && m_keyDragStarted)
+            step(1);
+        else if (state == KeyState::ShiftCtrl && m_keyDragStarted)
+            step(15);
+        else
+            return arrow;
+        move(pointer(), true);
+        return true;
+    }
+    if (!m_frame)
+        return false;
+    if (state == KeyState::Shift && !m_frame->DrawingNew) {
+        const QPoint p = pointer();
+        if (!m_frame->FrameContains(p.x(), p.y()) && m_frame->FrameHandleHit(p.x(), p.y()) == 0)
+            return arrow;
+        press(p);
+    }
+    if (!m_frame->FrameMode)
+        return arrow;
+    confine();
+    TMoveRect &f = *m_frame;
+    if (state == KeyState::Shift && !f.KeyboardUsed) {
+        press(pointer());
+        f.DrawingNew = !f.PointerInside;
+        f.KeyboardUsed = true;
+    }
+    if (state == KeyState::None)
+        step(1);
+    else if (state == KeyState::Ctrl)
+        step(15);
+    if (state == KeyState::Shift) {
+        f.ButtonDown = true;
+        step(1);
+    } else if (state == KeyState::ShiftCtrl) {
+        f.ButtonDown = true;
+        step(15);
+    } else {
+        return arrow;
+    }
+    move(pointer(), true);
+    return true;
+}
+
+bool CutterController::shiftReleased()
+{
+    bool used = false;
+    auto pointer = [this] { return m_host.pointer ? m_host.pointer() : QPoint(); };
+    if (m_frame) {
+        m_frame->ButtonDown = false;
+        used = true;
+    }
+    if (m_armed) {
+        if (m_host.confinePointer)
+            m_host.confinePointer(false);
+        m_keyDragStarted = false;
+        release(pointer());
+        return true;
+    }
+    if (m_frame && m_frame->FrameMode && m_frame->KeyboardUsed) {
+        if (m_host.confinePointer)
+            m_host.confinePointer(false);
+        release(pointer());
+        if (m_frame)
+            m_frame->DrawingNew = false;
+    }
+    return used;
+}
+
 void CutterController::cropFrame()
 {
+    hideCoordinates();
     if (m_host.confinePointer)
         m_host.confinePointer(false);
     const TMoveRect f = *m_frame;
@@ -303,6 +430,7 @@ void CutterController::cropFrame()
 
 void CutterController::cancelFrame()
 {
+    hideCoordinates();
     if (m_host.confinePointer)
         m_host.confinePointer(false);
     TMoveRect &f = *m_frame;

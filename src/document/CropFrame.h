@@ -58,7 +58,19 @@ struct CutterHost
     std::function<void(const QString &statusKey)> setStatus; // a message key or a literal text
     std::function<void(bool on)> confinePointer;
     std::function<void()> overlayChanged;
+    // Keyboard control: where the pointer is (picture coordinates), a move of the system
+    // pointer by a screen step, and whether the whole picture shows (then the pointer is
+    // confined while the keys drive it).
+    std::function<QPoint()> pointer;
+    std::function<void(QPoint delta)> movePointer;
+    std::function<bool()> pictureFits;
+    // The coordinate hint while a frame is drawn or resized (picture coordinates).
+    std::function<void(QPoint at)> showCoordinates;
+    std::function<void()> hideCoordinates;
 };
+
+// The shift keys held with a key, exactly: Shift, Ctrl, both, none, or something else.
+enum class KeyState { None, Shift, Ctrl, ShiftCtrl, Other };
 
 // The simple cutter and the crop frame, fed presses, moves, releases and keys in picture
 // coordinates. The band, the frame and the handle live in an overlay the view paints; they
@@ -89,6 +101,12 @@ public:
     bool doubleClick();
     // Enter, Esc or any other character key.
     bool characterKey(int key);
+    // Keyboard control of the armed cutter and of a frame: Shift holds the virtual left
+    // button at the pointer, the arrows move the pointer by 1 pixel (15 with Ctrl) and drag
+    // while Shift is held; releasing Shift releases the button. True when the key was used.
+    bool keyDown(int key, KeyState state);
+    bool shiftReleased();
+    bool keyboardControlled() const { return m_armed || (m_frame && m_frame->FrameMode); }
 
     // What the view paints: the band or the frame, and the handle.
     std::optional<QRect> bandRect() const;
@@ -99,11 +117,14 @@ private:
     void cropFrame();
     void cancelFrame();
     void changed();
+    void showCoordinates(QPoint p);
+    void hideCoordinates();
 
     CutterHost m_host;
     int m_lineWidth = 1;
     bool m_armed = false;
     bool m_banding = false;
+    bool m_keyDragStarted = false;
     QPoint m_cutStart, m_cutEnd;
     std::optional<TMoveRect> m_frame;
 };

@@ -1,5 +1,7 @@
 #include "document/CutterCommands.h"
 
+#include "app/dialogs/CoordHint.h"
+
 #include "app/commands/CommandSet.h"
 #include "app/dialogs/DialogService.h"
 #include "document/Document.h"
@@ -8,6 +10,7 @@
 #include "i18n/TextSource.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPalette>
@@ -57,6 +60,27 @@ CutterCommands::CutterCommands(Services services, QObject *parent) : QObject(par
     };
     host.setStatus = [this](const QString &key) { setStatus(key); };
     host.overlayChanged = [this] { showOverlay(); };
+    host.confinePointer = [this](bool on) {
+        if (m_s.confinePointer)
+            m_s.confinePointer(on);
+    };
+    host.pointer = [this] { return m_s.pointerInPicture ? m_s.pointerInPicture() : QPoint(); };
+    host.movePointer = [this](QPoint delta) {
+        if (m_s.movePointer)
+            m_s.movePointer(delta);
+    };
+    host.pictureFits = [this] { return m_s.pictureFits && m_s.pictureFits(); };
+    host.showCoordinates = [this](QPoint at) {
+        if (!m_s.style || !m_s.style().coordinates)
+            return;
+        if (!m_hint)
+            m_hint = std::make_unique<ov::app::TCoordHint>();
+        m_hint->showAt(at, QCursor::pos());
+    };
+    host.hideCoordinates = [this] {
+        // A new hint for every frame: it starts from (0, 0) again.
+        m_hint.reset();
+    };
     m_controller = std::make_unique<CutterController>(std::move(host));
     buildCommands();
 
@@ -230,6 +254,50 @@ bool CutterCommands::keyPress(const QKeyEvent &event)
     const bool consumed = consumesKey(event);
     m_controller->characterKey(event.key());
     return consumed;
+}
+
+namespace {
+
+KeyState keyStateOf(const QKeyEvent &event)
+{
+    const auto mods = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (mods == Qt::NoModifier)
+        return KeyState::None;
+    if (mods == Qt::ShiftModifier)
+        return KeyState::Shift;
+    if (mods == Qt::ControlModifier)
+        return KeyState::Ctrl;
+    if (mods == (Qt::ShiftModifier | Qt::ControlModifier))
+        return KeyState::ShiftCtrl;
+    return KeyState::Other;
+}
+
+bool isControlKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up
+           || key == Qt::Key_Down;
+}
+
+} // namespace
+
+bool CutterCommands::wantsControlKey(const QKeyEvent &event) const
+{
+    return isControlKey(event.key()) && m_controller->keyboardControlled() && keyStateOf(event) != KeyState::Other;
+}
+
+bool CutterCommands::controlKeyPress(const QKeyEvent &event)
+{
+    if (!wantsControlKey(event))
+        return false;
+    m_controller->keyDown(event.key(), keyStateOf(event));
+    return true;
+}
+
+bool CutterCommands::controlKeyRelease(const QKeyEvent &event)
+{
+    if (event.key() != Qt::Key_Shift || event.isAutoRepeat())
+        return false;
+    return m_controller->shiftReleased();
 }
 
 } // namespace ov::document

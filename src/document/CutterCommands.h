@@ -12,6 +12,7 @@ class QKeyEvent;
 class QWidget;
 
 namespace ov::app {
+class TCoordHint;
 class CommandSet;
 class IDialogService;
 } // namespace ov::app
@@ -30,6 +31,7 @@ struct CutterStyle
     int lineWidth = 1;
     bool dotted = true;
     int colourIndex = 2;
+    bool coordinates = false; // the coordinate hint beside the pointer while a frame is drawn
 };
 
 // The line colour of a cutter colour index; indexes beyond the table keep the previous one.
@@ -58,6 +60,11 @@ public:
         std::function<bool()> pressTakenFirst;
         // A cutter was armed or a frame started (text is written without background since).
         std::function<void()> cutterStarted;
+        // Keyboard control and confinement (picture coordinates; the move is a screen step).
+        std::function<void(bool on)> confinePointer;
+        std::function<QPoint()> pointerInPicture;
+        std::function<void(QPoint delta)> movePointer;
+        std::function<bool()> pictureFits;
     };
     explicit CutterCommands(Services services, QObject *parent = nullptr);
     ~CutterCommands() override;
@@ -77,6 +84,11 @@ public:
     bool wantsKey(const QKeyEvent &event) const;
     bool consumesKey(const QKeyEvent &event) const;
     bool keyPress(const QKeyEvent &event);
+    // Shift and the arrows while the simple cutter is armed or a frame is drawn: the
+    // keyboard drives the pointer and its left button. True when the key ends here.
+    bool wantsControlKey(const QKeyEvent &event) const;
+    bool controlKeyPress(const QKeyEvent &event);
+    bool controlKeyRelease(const QKeyEvent &event);
 
 private:
     void buildCommands();
@@ -90,6 +102,7 @@ private:
     std::unique_ptr<CutterController> m_controller;
     QColor m_lineColour = Qt::black;
     bool m_ownChange = false;
+    std::unique_ptr<ov::app::TCoordHint> m_hint;
 };
 
 } // namespace ov::document

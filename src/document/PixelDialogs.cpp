@@ -59,12 +59,22 @@ QSpinBox *sizeField(QWidget *parent, const char *name, int max, int value)
     return s;
 }
 
+// A named row label whose mnemonic reaches its field.
+QLabel *rowLabel(QWidget *parent, const char *name, const QString &caption, QWidget *buddy)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setBuddy(buddy);
+    return label;
+}
+
 } // namespace
 
-std::optional<std::array<int, 3>> AskChannelShift(QWidget *owner)
+std::unique_ptr<TBaseModalForm> NewChannelShiftForm(QWidget *owner, std::function<std::array<int, 3>()> *read)
 {
-    TBaseModalForm form(QStringLiteral("TRGBChannelsBMForm"), QStringLiteral("RGBMultiLanguage"),
-                        QStringLiteral("Set_RGBChannelsForm_Title"), owner);
+    auto made = std::make_unique<TBaseModalForm>(QStringLiteral("TRGBChannelsBMForm"), QStringLiteral("RGBMultiLanguage"),
+                                                 QStringLiteral("Set_RGBChannelsForm_Title"), owner);
+    TBaseModalForm &form = *made;
     form.setWindowTitle(QStringLiteral("Rot, Grün, Blau Kanäle modifizieren"));
     auto *grid = new QGridLayout(&form);
     const char *panels[] = {"RotPanel", "GruenPanel", "BlauPanel"};
@@ -87,15 +97,27 @@ std::optional<std::array<int, 3>> AskChannelShift(QWidget *owner)
     }
     grid->addWidget(okCancel(&form), 2, 0, 1, 3);
     finish(form);
-    if (form.ShowModal() != QDialog::Accepted)
-        return std::nullopt;
-    return std::array<int, 3>{bars[0]->value(), bars[1]->value(), bars[2]->value()};
+    if (read) {
+        QSlider *r = bars[0], *g = bars[1], *b = bars[2];
+        *read = [r, g, b] { return std::array<int, 3>{r->value(), g->value(), b->value()}; };
+    }
+    return made;
 }
 
-std::optional<int> AskSmoothStrength(QWidget *owner)
+std::optional<std::array<int, 3>> AskChannelShift(QWidget *owner)
 {
-    TBaseModalForm form(QStringLiteral("TAntialiasing2BMForm"), QStringLiteral("AntiaMultiLanguage"),
-                        QStringLiteral("Set_Antialiasing2Form_Title"), owner);
+    std::function<std::array<int, 3>()> read;
+    auto form = NewChannelShiftForm(owner, &read);
+    if (form->ShowModal() != QDialog::Accepted)
+        return std::nullopt;
+    return read();
+}
+
+std::unique_ptr<TBaseModalForm> NewSmoothStrengthForm(QWidget *owner, std::function<int()> *read)
+{
+    auto made = std::make_unique<TBaseModalForm>(QStringLiteral("TAntialiasing2BMForm"), QStringLiteral("AntiaMultiLanguage"),
+                                                 QStringLiteral("Set_Antialiasing2Form_Title"), owner);
+    TBaseModalForm &form = *made;
     form.setWindowTitle(QStringLiteral("Benutzerdefiniertes Antialiasing"));
     auto *layout = new QVBoxLayout(&form);
     auto *text = new QLabel(QStringLiteral(
@@ -115,32 +137,53 @@ std::optional<int> AskSmoothStrength(QWidget *owner)
     layout->addLayout(row);
     layout->addWidget(okCancel(&form));
     finish(form);
-    if (form.ShowModal() != QDialog::Accepted)
-        return std::nullopt;
-    return echo->text().toInt();
+    if (read)
+        *read = [bar] { return bar->value(); };
+    return made;
 }
 
-std::optional<QSize> AskNewPictureSize(QWidget *owner, QSize preset, QSize maximum)
+std::optional<int> AskSmoothStrength(QWidget *owner)
 {
-    TBaseModalForm form(QStringLiteral("TNewDimPicBMForm"), QStringLiteral("NewDimMultiLanguage"),
-                        QStringLiteral("Set_NewDimPicForm_Title"), owner);
+    std::function<int()> read;
+    auto form = NewSmoothStrengthForm(owner, &read);
+    if (form->ShowModal() != QDialog::Accepted)
+        return std::nullopt;
+    return read();
+}
+
+std::unique_ptr<TBaseModalForm> NewPictureSizeForm(QWidget *owner, QSize preset, QSize maximum,
+                                                    std::function<QSize()> *read)
+{
+    auto made = std::make_unique<TBaseModalForm>(QStringLiteral("TNewDimPicBMForm"), QStringLiteral("NewDimMultiLanguage"),
+                                                 QStringLiteral("Set_NewDimPicForm_Title"), owner);
+    TBaseModalForm &form = *made;
     form.setWindowTitle(QStringLiteral("Neue Grafikgröße"));
     auto *layout = new QFormLayout(&form);
     QSpinBox *w = sizeField(&form, "WidthEdit", maximum.width(), preset.width());
     QSpinBox *h = sizeField(&form, "HeightEdit", maximum.height(), preset.height());
-    layout->addRow(QStringLiteral("&Breite:"), w);
-    layout->addRow(QStringLiteral("&Höhe:"), h);
+    layout->addRow(rowLabel(&form, "WidthLabel", QStringLiteral("&Breite:"), w), w);
+    layout->addRow(rowLabel(&form, "HeightLabel", QStringLiteral("&Höhe:"), h), h);
     layout->addRow(okCancel(&form));
     finish(form);
-    if (form.ShowModal() != QDialog::Accepted)
-        return std::nullopt;
-    return QSize(w->value(), h->value());
+    if (read)
+        *read = [w, h] { return QSize(w->value(), h->value()); };
+    return made;
 }
 
-std::optional<int> AskPersistentScale(QWidget *owner)
+std::optional<QSize> AskNewPictureSize(QWidget *owner, QSize preset, QSize maximum)
 {
-    TBaseModalForm form(QStringLiteral("TScaleBMForm"), QStringLiteral("ScaleMultiLanguage"),
-                        QStringLiteral("Set_ScaleForm_Title"), owner);
+    std::function<QSize()> read;
+    auto form = NewPictureSizeForm(owner, preset, maximum, &read);
+    if (form->ShowModal() != QDialog::Accepted)
+        return std::nullopt;
+    return read();
+}
+
+std::unique_ptr<TBaseModalForm> NewPersistentScaleForm(QWidget *owner, std::function<int()> *read)
+{
+    auto made = std::make_unique<TBaseModalForm>(QStringLiteral("TScaleBMForm"), QStringLiteral("ScaleMultiLanguage"),
+                                                 QStringLiteral("Set_ScaleForm_Title"), owner);
+    TBaseModalForm &form = *made;
     form.setWindowTitle(QStringLiteral("Grafik skalieren"));
     form.setWindowFlag(Qt::WindowStaysOnTopHint);
     auto *layout = new QVBoxLayout(&form);
@@ -159,8 +202,8 @@ std::optional<int> AskPersistentScale(QWidget *owner)
     text->setObjectName(QStringLiteral("ScaleLabel"));
     QObject::connect(minus, &QToolButton::clicked, bar, [bar] { bar->setValue(bar->value() - 1); });
     QObject::connect(plus, &QToolButton::clicked, bar, [bar] { bar->setValue(bar->value() + 1); });
-    auto showText = [&form, text, bar] {
-        const QString t = form.Language().GetText(QStringLiteral("caption_set_%1").arg(bar->value()));
+    auto showText = [form = &form, text, bar] {
+        const QString t = form->Language().GetText(QStringLiteral("caption_set_%1").arg(bar->value()));
         if (!t.isEmpty())
             text->setText(t);
     };
@@ -168,16 +211,29 @@ std::optional<int> AskPersistentScale(QWidget *owner)
     layout->addLayout(row);
     layout->addWidget(text);
     layout->addWidget(okCancel(&form));
+    // The text follows the window's language as well as the track.
+    form.Language().AfterApply = showText;
     finish(form);
-    showText();
-    if (form.ShowModal() != QDialog::Accepted)
-        return std::nullopt;
-    return bar->value();
+    if (read)
+        *read = [bar] { return bar->value(); };
+    return made;
 }
 
-std::optional<QSize> AskViewSize(QWidget *owner, QSize preset)
+std::optional<int> AskPersistentScale(QWidget *owner)
 {
-    TBaseModalForm form(QStringLiteral("TGraphDimBMForm"), QStringLiteral("GraphDimMultiLanguage"), QString(), owner);
+    std::function<int()> read;
+    auto form = NewPersistentScaleForm(owner, &read);
+    if (form->ShowModal() != QDialog::Accepted)
+        return std::nullopt;
+    return read();
+}
+
+std::unique_ptr<TBaseModalForm> NewViewSizeForm(QWidget *owner, QSize preset, std::function<QSize()> *read)
+{
+    auto made = std::make_unique<TBaseModalForm>(QStringLiteral("TGraphDimBMForm"),
+                                                 QStringLiteral("GraphDimMultiLanguage"),
+                                                 QStringLiteral("Set_GraphDimBMForm_Title"), owner);
+    TBaseModalForm &form = *made;
     form.setWindowTitle(QStringLiteral("Ansicht skalieren"));
     auto *layout = new QFormLayout(&form);
     auto *pixels = new QRadioButton(QStringLiteral("Angaben in Pixel:"), &form);
@@ -189,14 +245,23 @@ std::optional<QSize> AskViewSize(QWidget *owner, QSize preset)
     QSpinBox *w = sizeField(&form, "WidthEdit", 1600, std::min(preset.width(), 1600));
     QSpinBox *h = sizeField(&form, "HeightEdit", 1200, std::min(preset.height(), 1200));
     layout->addRow(pixels);
-    layout->addRow(QStringLiteral("&Breite:"), w);
-    layout->addRow(QStringLiteral("&Höhe:"), h);
+    layout->addRow(rowLabel(&form, "WidthLabel", QStringLiteral("&Breite:"), w), w);
+    layout->addRow(rowLabel(&form, "HeightLabel", QStringLiteral("&Höhe:"), h), h);
     layout->addRow(percent);
     layout->addRow(okCancel(&form));
     finish(form);
-    if (form.ShowModal() != QDialog::Accepted)
+    if (read)
+        *read = [w, h] { return QSize(w->value(), h->value()); };
+    return made;
+}
+
+std::optional<QSize> AskViewSize(QWidget *owner, QSize preset)
+{
+    std::function<QSize()> read;
+    auto form = NewViewSizeForm(owner, preset, &read);
+    if (form->ShowModal() != QDialog::Accepted)
         return std::nullopt;
-    return QSize(w->value(), h->value());
+    return read();
 }
 
 } // namespace ov::document

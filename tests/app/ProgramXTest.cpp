@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QImage>
 #include <QRect>
 
 #include <xcb/xcb.h>
@@ -334,5 +335,60 @@ TEST_F(ProgramXTest, TheMagneticMaximiseKeepsTheTitleBarOnScreenAndComesBack)
     EXPECT_GT(maximised.height(), 900);
     maximiseUntil(false, [&](const QRect &f) { return f == before; });
     EXPECT_EQ(frameOf(w), before) << "the second maximise restores the old place";
+    stop(*p);
+}
+
+namespace {
+
+QPoint mouseLocation()
+{
+    QByteArray out;
+    XServerSession::run(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")}, &out);
+    QPoint p;
+    for (const QByteArray &line : out.split('\n')) {
+        if (line.startsWith("X="))
+            p.setX(line.mid(2).toInt());
+        else if (line.startsWith("Y="))
+            p.setY(line.mid(2).toInt());
+    }
+    return p;
+}
+
+void xdo(const QStringList &args)
+{
+    XServerSession::run(QStringLiteral("xdotool"), args);
+    QThread::msleep(300);
+}
+
+} // namespace
+
+// A text waiting to be placed keeps the pointer over the window; placing it frees the pointer.
+TEST_F(ProgramXTest, AWaitingTextConfinesThePointerUntilItIsPlaced)
+{
+    const QString picture = home.path() + QStringLiteral("/white.png");
+    QImage white(300, 200, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_TRUE(white.save(picture));
+    auto p = start({picture});
+    const QStringList windows = waitForMainWindows(1);
+    ASSERT_EQ(windows.size(), 1);
+    xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), windows[0]});
+    const QRect frame = frameOf(windows[0]);
+    ASSERT_TRUE(frame.isValid());
+    xdo({QStringLiteral("mousemove"), QString::number(frame.center().x()), QString::number(frame.center().y())});
+
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+shift+t")});
+    xdo({QStringLiteral("type"), QStringLiteral("Hallo")});
+    xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(300);
+    xdo({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("3000"), QStringLiteral("0")});
+    const QPoint held = mouseLocation();
+    EXPECT_LE(held.x(), frame.right()) << "confined to the window";
+    EXPECT_GE(held.x(), frame.center().x());
+
+    xdo({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("-200"), QStringLiteral("0")});
+    xdo({QStringLiteral("click"), QStringLiteral("1")});
+    xdo({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("3000"), QStringLiteral("0")});
+    EXPECT_GT(mouseLocation().x(), frame.right() + 100) << "placing the text frees the pointer";
     stop(*p);
 }

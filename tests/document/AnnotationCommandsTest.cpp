@@ -61,6 +61,7 @@ protected:
         s.askNumbering = [this] { return m_numbering; };
         s.pointerInPicture = [this] { return m_pointer; };
         s.pointerImage = [this] { return m_pointerImage; };
+        s.movePointer = [this](QPoint d) { m_pointer += d; };
         s.askPointer = [this] { return m_askedPointer; };
         m_notes = std::make_unique<AnnotationCommands>(s);
     }
@@ -389,6 +390,37 @@ TEST_F(AnnotationCommandsTest, APointerIsInsertedTenPixelsUpAndLeftOfThePress)
     m_askedPointer.reset();
     trigger("MausSuchMenuItem");
     EXPECT_FALSE(m_notes->cursorInsertPending());
+}
+
+
+TEST_F(AnnotationCommandsTest, TheMarkerDrawsByKeysUntilShiftIsReleased)
+{
+    setPicture(filled(120, 60, qRgb(255, 255, 255)));
+    m_notes->SelectMarker(5); // black, thick
+    trigger("MarkToolButton");
+    ASSERT_TRUE(m_notes->markerDrawing());
+    m_pointer = QPoint(20, 30);
+    auto press = [this](int key, Qt::KeyboardModifiers mods) {
+        QKeyEvent e(QEvent::KeyPress, key, mods);
+        return m_notes->markerKeyPress(e);
+    };
+    EXPECT_TRUE(press(Qt::Key_Right, Qt::NoModifier)) << "a plain arrow moves the pointer only";
+    EXPECT_EQ(document(), m_picture);
+    // A Shift press reports Shift held (QKeyEvent adds it to the state before the press).
+    EXPECT_TRUE(press(Qt::Key_Shift, Qt::NoModifier));
+    EXPECT_EQ(document().pixel(21, 30), qRgb(0, 0, 0)) << "Shift puts the pen down";
+    EXPECT_TRUE(press(Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier));
+    EXPECT_TRUE(press(Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier));
+    QKeyEvent arrowUp(QEvent::KeyRelease, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_FALSE(m_notes->markerKeyRelease(arrowUp)) << "releasing an arrow keeps the stroke";
+    EXPECT_TRUE(m_notes->markerDrawing());
+    QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_TRUE(m_notes->markerKeyRelease(shiftUp));
+    EXPECT_FALSE(m_notes->markerDrawing()) << "releasing Shift ends it";
+    const QImage out = document();
+    for (int x = 21; x <= 51; ++x)
+        EXPECT_EQ(out.pixel(x, 30), qRgb(0, 0, 0)) << x;
+    EXPECT_EQ(out.pixel(80, 30), qRgb(255, 255, 255));
 }
 
 } // namespace

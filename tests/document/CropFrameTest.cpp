@@ -42,7 +42,15 @@ protected:
         };
         h.setPointer = [this](Qt::CursorShape s) { pointer = s; };
         h.setStatus = [this](const QString &s) { status = s; };
-        h.confinePointer = [this](bool on) { confined = on; };
+        h.confinePointer = [this](bool on) {
+            confined = on;
+            confineCalls.push_back(on);
+        };
+        h.pointer = [this] { return mouse; };
+        h.movePointer = [this](QPoint d) { mouse += d; };
+        h.pictureFits = [this] { return fits; };
+        h.showCoordinates = [this](QPoint at) { hint = at; };
+        h.hideCoordinates = [this] { hint.reset(); };
         m_cutter = std::make_unique<CutterController>(h, 1);
     }
 
@@ -58,6 +66,10 @@ protected:
     Qt::CursorShape pointer = Qt::ArrowCursor;
     QString status;
     bool confined = false;
+    std::vector<bool> confineCalls;
+    QPoint mouse;
+    bool fits = true;
+    std::optional<QPoint> hint;
 
     void drag(QPoint from, QPoint to)
     {
@@ -232,4 +244,79 @@ TEST_F(CutterTest, FrameOrientationsEscAndDoubleClick)
     m_cutter->startFrame();
     EXPECT_TRUE(m_cutter->frame()->Active);
     EXPECT_EQ(undoCopies, 2);
+}
+
+// The keyboard alone: Shift holds the button at the pointer, arrows drag by 1 (15 with Ctrl),
+// releasing Shift crops; the pointer stays confined meanwhile while the picture fits.
+TEST_F(CutterTest, TheSimpleCutterByKeys)
+{
+    mouse = QPoint(20, 30);
+    m_cutter->armCutter();
+    EXPECT_TRUE(m_cutter->keyDown(Qt::Key_Right, KeyState::None)) << "arrows move the pointer";
+    EXPECT_EQ(mouse, QPoint(21, 30));
+    EXPECT_TRUE(m_cutter->keyDown(Qt::Key_Down, KeyState::Ctrl));
+    EXPECT_EQ(mouse, QPoint(21, 45));
+    EXPECT_FALSE(m_cutter->bandRect()) << "no button yet";
+    EXPECT_TRUE(confined);
+
+    EXPECT_TRUE(m_cutter->keyDown(Qt::Key_Shift, KeyState::Shift));
+    for (int i = 0; i < 3; ++i)
+        m_cutter->keyDown(Qt::Key_Right, KeyState::Shift);
+    m_cutter->keyDown(Qt::Key_Down, KeyState::ShiftCtrl);
+    ASSERT_TRUE(m_cutter->bandRect());
+    EXPECT_EQ(*m_cutter->bandRect(), QRect(QPoint(21, 45), QPoint(24, 60)));
+    EXPECT_FALSE(m_cutter->keyDown(Qt::Key_A, KeyState::Shift)) << "other keys are not the cutter's";
+
+    EXPECT_TRUE(m_cutter->shiftReleased());
+    ASSERT_EQ(crops.size(), 1u);
+    EXPECT_EQ(crops[0].a, QPoint(21, 45));
+    EXPECT_EQ(crops[0].b, QPoint(24, 60));
+    EXPECT_FALSE(confined) << "releasing Shift frees the pointer";
+    EXPECT_FALSE(m_cutter->cutterArmed());
+}
+
+TEST_F(CutterTest, AFrameDrawnByKeysThenMovedAndCroppedWithEnter)
+{
+    fits = false; // a picture larger than the box: the pointer is never confined
+    mouse = QPoint(10, 10);
+    m_cutter->startFrame();
+    m_cutter->keyDown(Qt::Key_Shift, KeyState::Shift);
+    for (int i = 0; i < 2; ++i)
+        m_cutter->keyDown(Qt::Key_Right, KeyState::ShiftCtrl);
+    m_cutter->keyDown(Qt::Key_Down, KeyState::ShiftCtrl);
+    m_cutter->shiftReleased();
+    ASSERT_TRUE(m_cutter->frame());
+    EXPECT_EQ(m_cutter->frameRect(), QRect(10, 10, 30, 15));
+    EXPECT_TRUE(std::find(confineCalls.begin(), confineCalls.end(), true) == confineCalls.end());
+
+    // Shift inside the frame grabs it; arrows move it with its size.
+    mouse = QPoint(20, 15);
+    m_cutter->keyDown(Qt::Key_Shift, KeyState::Shift);
+    m_cutter->keyDown(Qt::Key_Left, KeyState::Shift);
+    m_cutter->keyDown(Qt::Key_Up, KeyState::Shift);
+    m_cutter->shiftReleased();
+    EXPECT_EQ(m_cutter->frameRect(), QRect(9, 9, 30, 15));
+    EXPECT_TRUE(m_cutter->characterKey(Qt::Key_Return));
+    ASSERT_EQ(crops.size(), 1u);
+    EXPECT_EQ(crops[0].a, QPoint(9, 9));
+    EXPECT_EQ(crops[0].b, QPoint(39, 24));
+}
+
+TEST_F(CutterTest, TheCoordinatesShowWhileAFrameIsDrawnOrResized)
+{
+    m_cutter->startFrame();
+    m_cutter->press(QPoint(10, 10));
+    EXPECT_EQ(hint, QPoint(10, 10));
+    m_cutter->move(QPoint(40, 30), true);
+    EXPECT_EQ(hint, QPoint(40, 30));
+    m_cutter->release(QPoint(40, 30));
+    EXPECT_FALSE(hint) << "gone at the release";
+    m_cutter->move(QPoint(20, 20), false);
+    EXPECT_FALSE(hint) << "not while hovering";
+    const QRect handle = *m_cutter->handleRect();
+    m_cutter->press(handle.center());
+    m_cutter->move(QPoint(60, 50), true);
+    EXPECT_EQ(hint, QPoint(60, 50)) << "resizing";
+    m_cutter->release(QPoint(60, 50));
+    EXPECT_FALSE(hint);
 }

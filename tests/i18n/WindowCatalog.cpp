@@ -17,6 +17,9 @@
 #include "document/Document.h"
 #include "document/JpgScaleForm.h"
 #include "document/PointerDialog.h"
+#include "document/AnnotationDialogs.h"
+#include "document/PixelDialogs.h"
+#include "app/dialogs/BaseModalForm.h"
 #include "document/FullScreenForm.h"
 #include "document/GifColOptForm.h"
 
@@ -79,6 +82,14 @@ const std::vector<CatalogWindow> &builtWindows()
              services.registry = &registry;
              return std::make_unique<ov::batch::TImgGalBMForm>(services);
          }},
+        {QStringLiteral("TBorderPropertyBMForm"), [] { return ov::document::NewBorderForm(nullptr, nullptr); }},
+        {QStringLiteral("TNumKindBMForm"), [] { return ov::document::NewNumberingForm(nullptr, nullptr); }},
+        {QStringLiteral("TRGBChannelsBMForm"), [] { return ov::document::NewChannelShiftForm(nullptr, nullptr); }},
+        {QStringLiteral("TAntialiasing2BMForm"), [] { return ov::document::NewSmoothStrengthForm(nullptr, nullptr); }},
+        {QStringLiteral("TNewDimPicBMForm"),
+         [] { return ov::document::NewPictureSizeForm(nullptr, QSize(640, 480), QSize(1920, 1080), nullptr); }},
+        {QStringLiteral("TScaleBMForm"), [] { return ov::document::NewPersistentScaleForm(nullptr, nullptr); }},
+        {QStringLiteral("TGraphDimBMForm"), [] { return ov::document::NewViewSizeForm(nullptr, QSize(640, 480), nullptr); }},
         {QStringLiteral("TMouseTestBMForm"), [] { return std::make_unique<ov::document::TMouseTestBMForm>(); }},
         {QStringLiteral("TKeybHlpBMForm"),
          [] {
