@@ -29,6 +29,12 @@ ProgramRequest ParseProgramArguments(const QStringList &arguments, const QString
             return {ProgramRequest::Kind::FileInfo, {}, {}};
         if (first == QLatin1String("--ext-icon"))
             return {ProgramRequest::Kind::ExtIcon, {}, {}};
+        if (first == QLatin1String("--convert-folder"))
+            return {ProgramRequest::Kind::ConvertFolder, {}, {}};
+        if (first == QLatin1String("--thumbnails"))
+            return {ProgramRequest::Kind::Thumbnails, {}, {}};
+        if (first == QLatin1String("--gallery"))
+            return {ProgramRequest::Kind::Gallery, {}, {}};
     }
     bool optionsEnded = false;
     for (const QString &a : arguments) {
@@ -59,6 +65,11 @@ QString ProgramHelpText()
         "usage: orvisto32 [FILE]\n"
         "       orvisto32 --capture desktop|active|rect:X,Y,W,H [--delay MS] [--cursor] [--overwrite] --out FILE\n"
         "       orvisto32 --convert --to EXT [--out DIR] [--overwrite] FILE...\n"
+        "       orvisto32 --convert-folder DIR --from TYPE --to TYPE --out DIR [--log DIR] [--overwrite]\n"
+        "       orvisto32 --thumbnails --out DIR [--size WxH] [--fill RRGGBB] [--prefix TEXT] [--log DIR]\n"
+        "                 [--overwrite] FILE...\n"
+        "       orvisto32 --gallery --out DIR [--title TEXT] [--columns N] [--border N] [--spacing N]\n"
+        "                 [--size WxH] [--name NAME] [--absolute] [--overwrite] FILE...\n"
         "       orvisto32 --edit OP[,OP...] --out FILE [--overwrite] FILE\n"
         "       orvisto32 --scan | --scan-desktop\n"
         "       orvisto32 --find TEXT [--case] [--recurse] PLACE\n"
@@ -74,6 +85,9 @@ QString ProgramHelpText()
         "runs already, FILE goes to the running program.\n"
         "  --capture   capture the screen into FILE without a window (needs an X display)\n"
         "  --convert   convert pictures between formats without a display\n"
+        "  --convert-folder  convert every file of one type in a folder, with an optional log\n"
+        "  --thumbnails      make thumbnails of JPEG and bitmap files in a fixed box\n"
+        "  --gallery         make a one-page HTML gallery of pictures with thumbnails\n"
         "  --edit      mirror, rotate, grey, scale, smooth ... a picture without a display\n"
         "  --scan      run the current scan tool in the window program (started if none runs)\n"
         "  --scan-desktop  capture the desktop in the window program (started if none runs)\n"

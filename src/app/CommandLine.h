@@ -10,7 +10,10 @@ namespace ov::app {
 // display unless its job does.
 struct ProgramRequest
 {
-    enum class Kind { Window, Help, Version, Convert, Capture, Edit, Find, Compare, Split, Join, Extract, FileInfo, ExtIcon, UsageError };
+    enum class Kind {
+        Window, Help, Version, Convert, Capture, Edit, Find, Compare, Split, Join, Extract, FileInfo, ExtIcon,
+        ConvertFolder, Thumbnails, Gallery, UsageError
+    };
     // What the window program does once it shows (or the running one at once): the
     // current scan tool (--scan) or the desktop (--scan-desktop); empty: nothing.
     enum class Scan { None, CurrentTool, Desktop };

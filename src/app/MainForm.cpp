@@ -27,6 +27,8 @@
 #include "tools/ExeToolCommands.h"
 #include "tools/TextSearchCommands.h"
 #include "tools/ToolCommands.h"
+#include "batch/BatchCommands.h"
+#include "batch/PreviewForm.h"
 #include "app/workspace/Palette.h"
 #include "platform/PointerConfinement.h"
 #include "platform/ScreenGrabber.h"
@@ -42,6 +44,7 @@
 #include "platform/X11Window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
@@ -395,7 +398,23 @@ void TMainForm::createCommands()
     exeTools.bitmapMonochrome = [this] { return bool(m_options.BmpMonochrome); };
     m_exeTools = new ov::tools::ExeToolCommands(exeTools, this);
 
-    m_commandSets = {&m_capture->commands(), &m_files->commands(), &m_edit->commands(), &m_pixels->commands(),
+    ov::batch::BatchServices batch;
+    batch.dialogs = m_services.dialogs;
+    batch.texts = &m_lang;
+    batch.registry = m_services.registry;
+    batch.programFolder = ov::platform::programFolder();
+    batch.preview = [this](const QString &file) {
+        ov::batch::TPreviewForm::Texts texts;
+        texts.title = GetText(QStringLiteral("caption_prev"));
+        texts.fileCaption = GetText(QStringLiteral("caption_file"));
+        texts.adjust = GetText(QStringLiteral("caption_prev_adjust"));
+        texts.stretch = GetText(QStringLiteral("caption_prev_stretch"));
+        ov::batch::ShowPreview(file, texts, QApplication::activeWindow());
+    };
+    batch.openFile = [](const QString &file) { return ov::platform::openWithDesktop(file); };
+    m_batch = new ov::batch::BatchCommands(batch, this, this);
+
+    m_commandSets = {&m_batch->commands(), &m_capture->commands(), &m_files->commands(), &m_edit->commands(), &m_pixels->commands(),
                      &m_cutters->commands(), &m_annotations->commands(), &m_view->commands(),
                      &m_hotkeyCommands->commands(), &m_program->commands(), &m_tools->commands(),
                      &m_textSearch->commands(), &m_exeTools->commands()};

@@ -37,6 +37,9 @@ class TDocument;
 class THistoryList;
 class ViewCommands;
 }
+namespace ov::batch {
+class BatchCommands;
+}
 namespace ov::tools {
 class ExeToolCommands;
 class ToolCommands;
@@ -241,6 +244,7 @@ private:
     ov::capture::HotkeyCommands *m_hotkeyCommands = nullptr;
     ProgramCommands *m_program = nullptr;
     ov::tools::ToolCommands *m_tools = nullptr;
+    ov::batch::BatchCommands *m_batch = nullptr;
     ov::tools::TextSearchCommands *m_textSearch = nullptr;
     ov::tools::ExeToolCommands *m_exeTools = nullptr;
     std::vector<const CommandSet *> m_commandSets;

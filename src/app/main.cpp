@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/OrvistoApplication.h"
 #include "app/ProgramStart.h"
+#include "batch/BatchCommandLine.h"
 #include "capture/CaptureCommand.h"
 #include "document/EditCommandLine.h"
 
@@ -42,6 +43,12 @@ int main(int argc, char **argv)
         return ov::tools::RunFileInfoCommand(arguments);
     case Kind::ExtIcon:
         return ov::tools::RunExtIconCommand(argc, argv, arguments);
+    case Kind::ConvertFolder:
+        return ov::batch::RunConvertFolderCommand(arguments);
+    case Kind::Thumbnails:
+        return ov::batch::RunThumbnailsCommand(arguments);
+    case Kind::Gallery:
+        return ov::batch::RunGalleryCommand(arguments);
     case Kind::Version:
         std::printf("orvisto32 %s\n", OV_VERSION);
         return 0;

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ov::formats {
@@ -358,15 +359,26 @@ bool checkThumbnailSize(int width, int height, QString *error)
     return true;
 }
 
-QImage fitted(const QImage &picture, int width, QRgb colour, int height, QImage::Format format)
+// The picture scaled into its box rectangle by area averaging (every source pixel counts,
+// so fine patterns average out instead of aliasing) and set onto the fill colour.
+// storedSize: the picture's size in its file, which decides the fit even when it was decoded
+// reduced (an empty size: the picture's own).
+QImage fitted(const QImage &picture, int width, QRgb colour, int height, QImage::Format format, QSize storedSize = {})
 {
     QImage box(width, height, format);
     if (box.isNull())
         return box;
     box.fill(colour);
+    if (storedSize.isEmpty())
+        storedSize = picture.size();
+    const QRect r = thumbnailRect(storedSize.width(), storedSize.height(), width, height);
+    if (r.width() <= 0 || r.height() <= 0 || picture.isNull())
+        return box;
+    const QImage scaled = picture.size() == r.size()
+                              ? picture
+                              : picture.scaled(r.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPainter p(&box);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.drawImage(QRectF(thumbnailRect(picture.width(), picture.height(), width, height)), picture);
+    p.drawImage(r.topLeft(), scaled);
     p.end();
     return box;
 }
@@ -378,10 +390,17 @@ bool MakeJpegThumbnailData(const QByteArray &source, QByteArray *destination, in
 {
     if (!checkThumbnailSize(width, height, error))
         return false;
+    // Decode at the smallest size that still covers the drawn rectangle.
+    int sw = 0, sh = 0, scale = 1;
+    const bool header = jpegHeaderSize(source, &sw, &sh);
+    if (header) {
+        const QRect r = thumbnailRect(sw, sh, width, height);
+        scale = jpegCoverScale(source, std::max(1, r.width()), std::max(1, r.height()));
+    }
     QImage picture;
-    if (!decodeJpeg(source, 1, &picture, nullptr, error))
+    if (!decodeJpeg(source, scale, &picture, nullptr, error))
         return false;
-    const QImage box = fitted(picture, width, colour, height, QImage::Format_RGB32);
+    const QImage box = fitted(picture, width, colour, height, QImage::Format_RGB32, header ? QSize(sw, sh) : QSize());
     if (box.isNull())
         return fail(error, QStringLiteral("not enough memory for the thumbnail"));
     return encodeJpeg(box, {}, destination, error);
@@ -398,22 +417,56 @@ bool MakeJpegThumbnail(const QString &source, const QString &destination, int wi
     return writeFileBytes(destination, out, error);
 }
 
+bool MakeBitmapThumbnailData(const QByteArray &source, QByteArray *destination, int width, QRgb colour, int height,
+                             QString *error)
+{
+    if (!checkThumbnailSize(width, height, error))
+        return false;
+    QImage picture;
+    PixelFormat format;
+    if (!decodeBmp(source, &picture, &format, error))
+        return false;
+    const QImage box = fitted(flattenToRgb32(picture), width, colour, height, QImage::Format_RGB32);
+    if (box.isNull())
+        return fail(error, QStringLiteral("not enough memory for the thumbnail"));
+    *destination = encodeBmp(box, format);
+    return true;
+}
+
 bool MakeBitmapThumbnail(const QString &source, const QString &destination, int width, QRgb colour, int height,
                          QString *error)
 {
     if (!checkThumbnailSize(width, height, error))
         return false;
-    QByteArray in;
-    if (!readFileBytes(source, &in, error))
+    QByteArray in, out;
+    if (!readFileBytes(source, &in, error) || !MakeBitmapThumbnailData(in, &out, width, colour, height, error))
         return false;
-    QImage picture;
-    PixelFormat format;
-    if (!decodeBmp(in, &picture, &format, error))
-        return false;
-    const QImage box = fitted(flattenToRgb32(picture), width, colour, height, QImage::Format_RGB32);
-    if (box.isNull())
-        return fail(error, QStringLiteral("not enough memory for the thumbnail"));
-    return writeFileBytes(destination, encodeBmp(box, format), error);
+    return writeFileBytes(destination, out, error);
+}
+
+ConvertResult convertFileData(const QString &sourceFile, const QString &sourceExt, const QString &destExt,
+                              QByteArray *out)
+{
+    ConvertResult result;
+    const QString src = sourceExt.toLower(), dst = destExt.toLower();
+    const ConversionRoute route = conversionRoute(src, dst);
+    if (route == ConversionRoute::None) {
+        result.status = ConvertStatus::NoRoutine;
+        result.error = QString::fromUtf8(kNoRoutineMessage);
+        return result;
+    }
+    std::unique_ptr<Graphic> graphic = readGraphicAs(sourceFile, src, &result.error);
+    if (!graphic)
+        return result;
+    QString why;
+    const bool ok = route == ConversionRoute::ThroughBitmap ? encodeConversion(*transientBitmap(*graphic), dst, out, &why)
+                                                            : encodeConversion(*graphic, dst, out, &why);
+    if (!ok) {
+        result.error = QStringLiteral("%1: %2").arg(QFileInfo(sourceFile).fileName(), why);
+        return result;
+    }
+    result.status = ConvertStatus::Converted;
+    return result;
 }
 
 } // namespace ov::formats

@@ -71,6 +71,12 @@ bool isGreyPicture(const Graphic &source);
 // Encodes towards a destination type with the encoder defaults of the conversion.
 bool encodeConversion(const Graphic &source, const QString &destExt, QByteArray *out, QString *error);
 
+// A conversion in memory: the source file read and encoded towards destExt along the route the
+// matrix gives (a pair it lacks fails with kNoRoutineMessage). Batch runs write the bytes
+// themselves, so they decide how a target is replaced and when the disk is synced.
+ConvertResult convertFileData(const QString &sourceFile, const QString &sourceExt, const QString &destExt,
+                              QByteArray *out);
+
 // Icon from a bitmap at its full size; no transparent colour gives an all-opaque mask.
 IconImage BitmapToIcon(const Bitmap &bitmap, std::optional<QRgb> transparent = std::nullopt);
 // Bitmap from an icon; transparent pixels become white.
@@ -85,6 +91,8 @@ bool MakeJpegThumbnailData(const QByteArray &source, QByteArray *destination, in
                            QString *error);
 bool MakeBitmapThumbnail(const QString &source, const QString &destination, int width, QRgb colour, int height,
                          QString *error);
+bool MakeBitmapThumbnailData(const QByteArray &source, QByteArray *destination, int width, QRgb colour, int height,
+                             QString *error);
 // The box-fit rule of both thumbnail makers.
 QRect thumbnailRect(int sourceWidth, int sourceHeight, int width, int height);
 

@@ -59,6 +59,41 @@ void installErrorManager(ErrorManager *err)
 
 } // namespace
 
+bool jpegHeaderSize(const QByteArray &data, int *width, int *height)
+{
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    installErrorManager(&err);
+    cinfo.err = &err.pub;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    if (data.size() < 4) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    *width = int(cinfo.image_width);
+    *height = int(cinfo.image_height);
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+int jpegCoverScale(const QByteArray &data, int needWidth, int needHeight)
+{
+    int w = 0, h = 0;
+    if (!jpegHeaderSize(data, &w, &h))
+        return 1;
+    // libjpeg rounds a reduced size up.
+    for (int d : {8, 4, 2})
+        if ((w + d - 1) / d >= needWidth && (h + d - 1) / d >= needHeight)
+            return d;
+    return 1;
+}
+
 bool decodeJpeg(const QByteArray &data, int scaleDenominator, QImage *image, bool *grey, QString *error)
 {
     // Everything with a destructor lives before setjmp so a jump skips no destructor.

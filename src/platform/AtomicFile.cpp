@@ -253,4 +253,53 @@ bool AtomicFileBatch::commit(QStringList *errors)
     return ok;
 }
 
+void syncFolderEntries(const QString &folder)
+{
+    syncFolder(folder);
+}
+
+bool writeFileRenamed(const QString &path, const QByteArray &data, bool replace, QString *error)
+{
+    const QByteArray target = QFile::encodeName(path);
+    struct stat st;
+    const bool exists = ::lstat(target.constData(), &st) == 0;
+    if (exists && !replace) {
+        if (error)
+            *error = QStringLiteral("%1 exists already").arg(path);
+        return false;
+    }
+    TemporarySibling tmp;
+    if (!createTemporarySibling(path, &tmp, error))
+        return false;
+    if (!writeAll(tmp.fd, data.constData(), data.size()) || (exists && ::fsync(tmp.fd) != 0)) {
+        if (error)
+            *error = errnoText(QStringLiteral("cannot write"), path);
+        discardTemporarySibling(&tmp);
+        return false;
+    }
+    ::close(tmp.fd);
+    tmp.fd = -1;
+    const QByteArray from = QFile::encodeName(tmp.path);
+    int rc;
+    if (replace) {
+        rc = ::rename(from.constData(), target.constData());
+    } else {
+        rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+        if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system without the flag: link() refuses an existing name just as well.
+            rc = ::link(from.constData(), target.constData());
+            if (rc == 0)
+                ::unlink(from.constData());
+        }
+    }
+    if (rc != 0) {
+        if (error)
+            *error = errno == EEXIST ? QStringLiteral("%1 exists already").arg(path)
+                                     : errnoText(QStringLiteral("cannot write"), path);
+        discardTemporarySibling(&tmp);
+        return false;
+    }
+    return true;
+}
+
 } // namespace ov::platform

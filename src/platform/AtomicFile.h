@@ -34,6 +34,15 @@ bool finishTemporarySibling(TemporarySibling *tmp, const QString &target, QStrin
 bool commitTemporarySibling(TemporarySibling *tmp, const QString &target, QString *error);
 void discardTemporarySibling(TemporarySibling *tmp);
 
+// A batch output: written beside the target and renamed into place without a sync per file
+// (a thousand small files would otherwise wait on the disk a thousand times); the caller
+// syncs the folder once with syncFolderEntries() at the end. A file that replaces an existing
+// one is synced before its rename, so the old content is never lost to a crash. replace=false
+// refuses an existing target in the same step as the rename (no window between check and
+// write). On failure the target is untouched and no temporary file stays.
+bool writeFileRenamed(const QString &path, const QByteArray &data, bool replace, QString *error);
+// Syncs a folder's entries to disk (after a batch of renames into it).
+void syncFolderEntries(const QString &folder);
 // A batch of files written as one operation (the pieces of a split): each temporary file is
 // closed without a sync of its own; committing the batch flushes their file system once,
 // renames every file into place and syncs each folder once. A failed flush renames nothing.

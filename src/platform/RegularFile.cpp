@@ -109,4 +109,12 @@ bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *data, QSt
     return true;
 }
 
+bool sameFileOnDisk(const QString &a, const QString &b)
+{
+    struct stat sa, sb;
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 } // namespace ov::platform

@@ -18,6 +18,10 @@ bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *data, QSt
 // otherwise; files larger than maxBytes are refused.
 bool openRegularFile(const QString &path, qint64 maxBytes, QFile *file, qint64 *size, QString *error);
 
+// True when both names exist and lead to the same file on disk (device and inode), whatever
+// their spelling, links or case-folding file system.
+bool sameFileOnDisk(const QString &a, const QString &b);
+
 // The message for a file that is not a regular file (shared by callers that check first).
 QString notARegularFileMessage(const QString &path);
 

@@ -40,7 +40,9 @@ bool neutral(const QString &text)
         QStringLiteral("&OK"), QStringLiteral("Windows Bitmap (*.bmp)"), QStringLiteral("X: 0   Y: 0"),
         QStringLiteral("- - -"), QStringLiteral("S&ystem"), QStringLiteral("&Kodak ImageScan..."),
         QStringLiteral("WinWord"), QStringLiteral("PrintScan"), QStringLiteral("TimeScan"), QStringLiteral("Readme"),
-        QStringLiteral("Persistent..."), QStringLiteral("System"), QStringLiteral("&Name:"), QStringLiteral("&Header...")};
+        QStringLiteral("Persistent..."), QStringLiteral("System"), QStringLiteral("&Name:"), QStringLiteral("&Header..."),
+        QStringLiteral("Start"), QStringLiteral("&Original"),
+        QStringLiteral("&Thumbnail"), QStringLiteral("Thumb&nails..."), QStringLiteral("Spacing:")};
     if (same.contains(text))
         return true;
     // The pointer shapes keep the names the desktop gives them.

@@ -8,6 +8,8 @@
 #include "shell/ShlExtType.h"
 #include "tools/ExeToolCommands.h"
 #include "tools/ExtractForms.h"
+#include "batch/AllKonvForm.h"
+#include "batch/ImgGalForm.h"
 #include "tools/FileSplitForm.h"
 #include "tools/FileToolForms.h"
 #include "tools/KeyboardHelpForm.h"
@@ -73,6 +75,28 @@ const std::vector<CatalogWindow> &builtWindows()
              static FakeDialogService dialogs;
              static ov::tools::ToolCommands commands({&dialogs, nullptr, nullptr});
              return std::make_unique<ov::tools::TFileSplitBMForm>(&commands);
+         }},
+        // The conversion dialog once per page, so every page is built and walked.
+        {QStringLiteral("TAllKonvBMForm"),
+         [] {
+             static FakeDialogService dialogs;
+             static ov::platform::Registry registry{QString()};
+             ov::batch::BatchServices services;
+             services.dialogs = &dialogs;
+             services.registry = &registry;
+             auto form = std::make_unique<ov::batch::TAllKonvBMForm>(services);
+             for (int page : {1, 2, 3})
+                 form->SetPage(page);
+             return form;
+         }},
+        {QStringLiteral("TImgGalBMForm"),
+         [] {
+             static FakeDialogService dialogs;
+             static ov::platform::Registry registry{QString()};
+             ov::batch::BatchServices services;
+             services.dialogs = &dialogs;
+             services.registry = &registry;
+             return std::make_unique<ov::batch::TImgGalBMForm>(services);
          }},
         {QStringLiteral("TBorderPropertyBMForm"), [] { return ov::document::NewBorderForm(nullptr, nullptr); }},
         {QStringLiteral("TNumKindBMForm"), [] { return ov::document::NewNumberingForm(nullptr, nullptr); }},

@@ -1,7 +1,9 @@
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,44 @@ TEST(AtomicFile, KeepsThePermissionsOfTheReplacedFile)
     const auto perms = QFile::permissions(path);
     EXPECT_TRUE(perms & QFileDevice::ReadOwner);
     EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+}
+
+// Batch outputs: an existing target is kept unless replacing is asked for, a replaced one
+// keeps its permissions, and no temporary file stays behind either way.
+TEST(WriteFileRenamed, KeepsOrReplacesAndLeavesNoTemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("a.jpg");
+    QString error;
+    ASSERT_TRUE(ov::platform::writeFileRenamed(target, "first", false, &error)) << error.toStdString();
+    EXPECT_FALSE(ov::platform::writeFileRenamed(target, "second", false, &error));
+    EXPECT_TRUE(error.contains("exists already"));
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "first");
+    f.close();
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(ov::platform::writeFileRenamed(target, "third", true, &error));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "third");
+    EXPECT_EQ(QFileInfo(target).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    // A folder where the file should go: refused, the folder untouched.
+    QDir(dir.path()).mkdir("b.jpg");
+    EXPECT_FALSE(ov::platform::writeFileRenamed(dir.filePath("b.jpg"), "x", true, &error));
+    EXPECT_TRUE(QFileInfo(dir.filePath("b.jpg")).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList({"a.jpg"}));
+}
+
+TEST(SameFileOnDisk, FollowsLinksAndNeedsBothFiles)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("a"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ASSERT_TRUE(QFile::link(dir.filePath("a"), dir.filePath("link")));
+    EXPECT_TRUE(ov::platform::sameFileOnDisk(dir.filePath("a"), dir.filePath("link")));
+    EXPECT_TRUE(ov::platform::sameFileOnDisk(dir.filePath("a"), dir.path() + "/./a"));
+    EXPECT_FALSE(ov::platform::sameFileOnDisk(dir.filePath("a"), dir.filePath("missing")));
 }
 
 TEST(AtomicFile, ABatchAppearsOnlyWhenCommittedAndLeavesNoTemporaryFiles)

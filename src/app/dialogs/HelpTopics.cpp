@@ -36,7 +36,8 @@ QString DialogHelpTopic(const QString &className)
                   {"TIcoResBatchBMForm", "extratools.htm"}, {"TIconLinkExtBMForm", "extratools.htm"},
                   {"TFileInfDlgBMForm", "fileinfo.htm"},
                   {"TKeybHlpBMForm", "keybhlp.htm"},      {"TMouseTestBMForm", "annotations.htm"},
-                  {"TCoordScanBMForm", "scan.htm"}};
+                  {"TCoordScanBMForm", "scan.htm"},       {"TAllKonvBMForm", "batch.htm"},
+                  {"TImgGalBMForm", "batch.htm"}};
     for (const auto &t : topics)
         if (className == QLatin1String(t.dialog))
             return QLatin1String(t.topic);

@@ -155,6 +155,8 @@ FileDialogAnswer runFileDialog(QWidget *owner, const FileDialogRequest &request,
         dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    if (!request.acceptLabel.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, request.acceptLabel);
     const ActiveNameScope scope(request.title);
     if (dialog.exec() != QDialog::Accepted)
         return {};

@@ -313,7 +313,8 @@ TEST(HelpTopics, TheManualShipsInBothLanguagesAndF1OpensTheDialogsPage)
     ov::platform::resetProgramFolderForTests(); // the build's program folder
     auto &hub = ov::i18n::LanguageHub::instance();
     for (const char *topic : {"index.htm", "scan.htm", "file.htm", "edit.htm", "view.htm", "options.htm", "extratools.htm",
-                              "about.htm", "gifcol.htm", "shell.htm", "picture.htm", "annotations.htm", "fileinfo.htm"}) {
+                              "about.htm", "gifcol.htm", "shell.htm", "picture.htm", "annotations.htm", "fileinfo.htm",
+                              "batch.htm", "keybhlp.htm"}) {
         for (int language : {0, 1}) {
             hub.SetLanguageIndex(language);
             EXPECT_TRUE(QFileInfo(HelpTopicFile(QLatin1String(topic))).isFile()) << topic << " " << language;
@@ -325,7 +326,8 @@ TEST(HelpTopics, TheManualShipsInBothLanguagesAndF1OpensTheDialogsPage)
     // Every dialog's page exists; a dialog without one gets the main page.
     for (const char *dialog : {"TAboutDlgBMForm", "TGifColOptBMForm", "TShlExtTypeBMForm", "TScaleBMForm",
                                "TNumKindBMForm", "TFindOptBMForm", "TExtractBMForm", "TIcoResBatchBMForm",
-                               "TIconLinkExtBMForm", "TFileInfDlgBMForm", "TUnknownBMForm"})
+                               "TIconLinkExtBMForm", "TFileInfDlgBMForm", "TAllKonvBMForm", "TImgGalBMForm",
+                               "TKeybHlpBMForm", "TUnknownBMForm"})
         EXPECT_TRUE(QFileInfo(HelpTopicFile(DialogHelpTopic(QLatin1String(dialog)))).isFile()) << dialog;
     EXPECT_EQ(DialogHelpTopic(QStringLiteral("TUnknownBMForm")), QStringLiteral("index.htm"));
 
