@@ -28,7 +28,10 @@
 #include "tools/TextSearchCommands.h"
 #include "tools/ToolCommands.h"
 #include "batch/BatchCommands.h"
-#include "batch/PreviewForm.h"
+#include "explorer/BrowserCommands.h"
+#include "formats/Conversion.h"
+#include "formats/FormatTable.h"
+#include "document/DocumentRules.h"
 #include "app/workspace/Palette.h"
 #include "platform/PointerConfinement.h"
 #include "platform/ScreenGrabber.h"
@@ -398,26 +401,45 @@ void TMainForm::createCommands()
     exeTools.bitmapMonochrome = [this] { return bool(m_options.BmpMonochrome); };
     m_exeTools = new ov::tools::ExeToolCommands(exeTools, this);
 
+    ov::explorer::BrowserCommands::Services browser;
+    browser.dialogs = m_services.dialogs;
+    browser.texts = &m_lang;
+    browser.registry = m_services.registry;
+    browser.folders = [this] {
+        ov::explorer::BrowseFolders f;
+        f.outDir = m_options.OutDir;
+        f.autoPrefix = m_options.FileName;
+        f.autoExtension = ov::formats::FormatExtension(m_options.FileTyp);
+        f.autosaveFolder = ov::platform::programFile(QStringLiteral("Autosave"));
+        return f;
+    };
+    browser.takeIntoDocument = [this](const QString &path, const ov::formats::Graphic &graphic) {
+        // Converted in memory: nothing is written beside the user's file.
+        m_document->TakeUndoCopy();
+        m_document->setGraphic(std::make_unique<ov::formats::Bitmap>(ov::formats::conversionBitmap(graphic)));
+        m_document->DocHasFile = true;
+        m_document->DocFileName = path;
+        const QString ext = ov::formats::lowerExtension(path).mid(1);
+        m_document->setFormatLabel(!m_options.OAsBmp ? ext
+                                   : ext == QLatin1String("bmp") ? QStringLiteral("bmp")
+                                                                 : ov::document::kBitmapOfPrefix + ext);
+        emit m_document->stateChanged();
+    };
+    m_browser = new ov::explorer::BrowserCommands(browser, this, this);
+
     ov::batch::BatchServices batch;
     batch.dialogs = m_services.dialogs;
     batch.texts = &m_lang;
     batch.registry = m_services.registry;
     batch.programFolder = ov::platform::programFolder();
-    batch.preview = [this](const QString &file) {
-        ov::batch::TPreviewForm::Texts texts;
-        texts.title = GetText(QStringLiteral("caption_prev"));
-        texts.fileCaption = GetText(QStringLiteral("caption_file"));
-        texts.adjust = GetText(QStringLiteral("caption_prev_adjust"));
-        texts.stretch = GetText(QStringLiteral("caption_prev_stretch"));
-        ov::batch::ShowPreview(file, texts, QApplication::activeWindow());
-    };
+    batch.preview = [this](const QString &file) { m_browser->ShowPreview(file, QApplication::activeWindow()); };
     batch.openFile = [](const QString &file) { return ov::platform::openWithDesktop(file); };
     m_batch = new ov::batch::BatchCommands(batch, this, this);
 
     m_commandSets = {&m_batch->commands(), &m_capture->commands(), &m_files->commands(), &m_edit->commands(), &m_pixels->commands(),
                      &m_cutters->commands(), &m_annotations->commands(), &m_view->commands(),
                      &m_hotkeyCommands->commands(), &m_program->commands(), &m_tools->commands(),
-                     &m_textSearch->commands(), &m_exeTools->commands()};
+                     &m_textSearch->commands(), &m_exeTools->commands(), &m_browser->commands()};
 }
 
 void TMainForm::ConfinePointer(bool on)

@@ -37,6 +37,9 @@ class TDocument;
 class THistoryList;
 class ViewCommands;
 }
+namespace ov::explorer {
+class BrowserCommands;
+}
 namespace ov::batch {
 class BatchCommands;
 }
@@ -245,6 +248,7 @@ private:
     ProgramCommands *m_program = nullptr;
     ov::tools::ToolCommands *m_tools = nullptr;
     ov::batch::BatchCommands *m_batch = nullptr;
+    ov::explorer::BrowserCommands *m_browser = nullptr;
     ov::tools::TextSearchCommands *m_textSearch = nullptr;
     ov::tools::ExeToolCommands *m_exeTools = nullptr;
     std::vector<const CommandSet *> m_commandSets;

@@ -32,7 +32,7 @@ const MenuPlace kMenus[] = {
      {"WinDimMenuItem", "DocCentMenuItem", "GsMenuItem", "DocFocMenuItem", "TransMenuItem", "FullScreenMenuItem",
       "CoordNetMenuItem", kSeparator, "SystemMenuItem", "StatusBarMenuItem", "FileOutputMenuItem", kSeparator, "AMenuItem"}},
     {"ExtrasMenuItem", "&Extras",
-     {"KonvertMenuItem", "GalerieMenuItem", kSeparator, "ScriptMenuItem", kSeparator, "ExtractMenuItem", "FileExtIconMenuItem", "SplitMenuItem"}},
+     {"KonvertMenuItem", "GalerieMenuItem", kSeparator, "ScriptMenuItem", kSeparator, "ExtractMenuItem", "FileExtIconMenuItem", "SplitMenuItem", kSeparator, "BrowserMenuItem"}},
     {"OptionenMenuItem", "&Optionen",
      {"AutoFileMenuItem", "LoupeMenuItem", "FilledShapeMenuItem", "PrintScanMenuItem", "ColViewMenuItem",
       "JpgScaleMenuItem", "TimeScanMenuItem", "FileAsBmpMenuItem", "ExtGraphHKMenuItem", kSeparator,

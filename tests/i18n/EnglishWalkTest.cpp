@@ -41,7 +41,7 @@ bool neutral(const QString &text)
         QStringLiteral("- - -"), QStringLiteral("S&ystem"), QStringLiteral("&Kodak ImageScan..."),
         QStringLiteral("WinWord"), QStringLiteral("PrintScan"), QStringLiteral("TimeScan"), QStringLiteral("Readme"),
         QStringLiteral("Persistent..."), QStringLiteral("System"), QStringLiteral("&Name:"), QStringLiteral("&Header..."),
-        QStringLiteral("Start"), QStringLiteral("&Original"),
+        QStringLiteral("Start"), QStringLiteral("&Start"), QStringLiteral("&Original"),
         QStringLiteral("&Thumbnail"), QStringLiteral("Thumb&nails..."), QStringLiteral("Spacing:")};
     if (same.contains(text))
         return true;

@@ -10,6 +10,8 @@
 #include "tools/ExtractForms.h"
 #include "batch/AllKonvForm.h"
 #include "batch/ImgGalForm.h"
+#include "explorer/ImgPreviewForm.h"
+#include "explorer/SlideConfigForm.h"
 #include "tools/FileSplitForm.h"
 #include "tools/FileToolForms.h"
 #include "tools/KeyboardHelpForm.h"
@@ -98,6 +100,17 @@ const std::vector<CatalogWindow> &builtWindows()
              services.registry = &registry;
              return std::make_unique<ov::batch::TImgGalBMForm>(services);
          }},
+        {QStringLiteral("TImgPreviewBMForm"),
+         [] {
+             ov::explorer::TImgPreviewBMForm::Services services;
+             auto form = std::make_unique<ov::explorer::TImgPreviewBMForm>(ov::explorer::BrowseMode::ChosenFolder, services);
+             // The controls a folder shows, all of them.
+             for (QWidget *w : form->PropPanel->findChildren<QWidget *>())
+                 w->setVisible(true);
+             return form;
+         }},
+        {QStringLiteral("TSlideConfigBMForm"),
+         [] { return std::make_unique<ov::explorer::TSlideConfigBMForm>(ov::explorer::SlideSettings{}, false); }},
         {QStringLiteral("TBorderPropertyBMForm"), [] { return ov::document::NewBorderForm(nullptr, nullptr); }},
         {QStringLiteral("TNumKindBMForm"), [] { return ov::document::NewNumberingForm(nullptr, nullptr); }},
         {QStringLiteral("TRGBChannelsBMForm"), [] { return ov::document::NewChannelShiftForm(nullptr, nullptr); }},
