@@ -3,11 +3,14 @@
 #include "ScreenPattern.h"
 #include "XServerSession.h"
 
+#include "capture/ContrClassForm.h"
 #include "capture/ElementMark.h"
+#include "capture/InspectorSession.h"
 #include "hooks/HookBinding.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/WindowElements.h"
 
+#include <QLineEdit>
 #include <QThread>
 #include <QWidget>
 
@@ -110,8 +113,16 @@ protected:
         grabber = ov::platform::createScreenGrabber();
         ASSERT_TRUE(elements && grabber);
         helper = std::make_unique<HelperProgram>();
-        settle(800);
+        // Wait until the window manager has framed and placed the window for good.
+        settle(500);
         origin = helper->topOrigin();
+        for (int i = 0; i < 20; ++i) {
+            settle(150);
+            const QPoint now = helper->topOrigin();
+            if (now == origin)
+                break;
+            origin = now;
+        }
     }
 
     std::unique_ptr<ov::platform::IWindowElements> elements;
@@ -232,4 +243,62 @@ TEST(PointerGrabHook, AReleaseAnywhereOnTheScreenReachesTheWindowOnce)
     XServerSession::run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
     settle(200);
     EXPECT_EQ(releases.size(), 1) << "ungrabbed: other windows get their clicks";
+}
+
+TEST_F(InspectorXTest, TheInformationWindowFollowsThePointerAndEndingLeavesTheScreenAsItWas)
+{
+    const QRect childOuter(origin + QPoint(20, 30), QSize(208, 128));
+    const QRect grandOuter(childOuter.topLeft() + QPoint(14, 14), QSize(54, 44));
+    const QRect area(origin, QSize(400, 300));
+    movePointer(QPoint(1200, 1000));
+    const QImage before = grabber->grabArea(area).copy();
+
+    ov::hooks::HookBinding noHook;
+    int restored = 0;
+    ov::capture::InspectorSession::Services s;
+    s.elements = elements.get();
+    s.grabber = grabber.get();
+    s.hooks = &noHook;
+    s.showProgram = [&] { ++restored; };
+    ov::capture::InspectorSession session(s);
+    session.start(false);
+    ov::capture::TContrClassForm *form = session.form();
+    ASSERT_NE(form, nullptr);
+    form->move(700, 600);
+    settle(400);
+    emit form->pickPressed();
+
+    movePointer(grandOuter.center());
+    settle(150);
+    EXPECT_EQ(form->WinHandleEdit()->text(), QString::number(helper->grandchild));
+    EXPECT_EQ(form->DimAlignEdit()->text(), "54x44");
+    movePointer(childOuter.topLeft() + QPoint(100, 100));
+    settle(300);
+    EXPECT_EQ(form->ClassNameEdit()->text(), "Child");
+    EXPECT_EQ(form->WinTitleEdit()->text(), QString::fromUtf8("Kind ä"));
+    EXPECT_EQ(form->DimAlignEdit()->text(), "208x128");
+    EXPECT_EQ(form->CurPosAlignEdit()->text(), QStringLiteral("X = %1   Y = %2")
+                                                   .arg(childOuter.left() + 100)
+                                                   .arg(childOuter.top() + 100));
+    // Only the child's band differs from the screen before, and it is inverted.
+    const QImage marked = grabber->grabArea(area).copy();
+    const QRect formFrame = form->frameGeometry(); // wherever the window manager put it
+    int wrong = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) {
+            const QPoint p = area.topLeft() + QPoint(x, y);
+            if (formFrame.contains(p))
+                continue;
+            const bool inBand = childOuter.contains(p) && !childOuter.adjusted(3, 3, -3, -3).contains(p);
+            const QRgb was = before.pixel(x, y) & 0xffffff;
+            if ((marked.pixel(x, y) & 0xffffff) != (inBand ? (~was & 0xffffff) : was))
+                ++wrong;
+        }
+    EXPECT_EQ(wrong, 0) << "form at " << formFrame.x() << "," << formFrame.y();
+
+    form->close();
+    settle(300);
+    EXPECT_FALSE(session.running());
+    EXPECT_EQ(restored, 1);
+    EXPECT_EQ(ov::test::differingPixels(grabber->grabArea(area), before), 0);
 }
