@@ -20,6 +20,7 @@
 #include "app/workspace/ControlBar.h"
 #include "app/workspace/Workspace.h"
 #include "capture/CaptureCommands.h"
+#include "hooks/HookBinding.h"
 #include "capture/HotkeyCommands.h"
 #include "capture/ScanToolHints.h"
 #include "document/Document.h"
@@ -322,6 +323,17 @@ void TMainForm::createCommands()
     c.startProgram = [](const QString &program) { QProcess::startDetached(program, {}); };
     c.switchesChanged = [this] { switchesChanged(); };
     c.releaseCutterFrame = [this] { m_cutters->ReleaseCutterFrame(); };
+    // The pointer hook is our own grab on X11; elsewhere the null binding reports nothing.
+    m_hookBinding = m_services.windowElements ? new ov::hooks::PointerGrabHookBinding(this)
+                                              : new ov::hooks::HookBinding(this);
+    c.windowElements = m_services.windowElements;
+    c.hooks = m_hookBinding;
+    c.restoreProgram = [this] { showAfterCapture(false); };
+    c.setTrayMenuEnabled = [this](bool on) {
+        m_trayMenuBlocked = !on;
+        if (!on && m_trayMenu)
+            m_trayMenu->hide();
+    };
     m_capture = new CaptureCommands(c, this);
     m_capture->workingDelay = m_options.ScanDelay;
     connect(this, &TMainForm::startScanRequested, m_capture, [this] { m_capture->ScanClick(false); });

@@ -52,10 +52,14 @@ namespace ov::capture {
 class CaptureCommands;
 class HotkeyCommands;
 }
+namespace ov::hooks {
+class HookBinding;
+}
 namespace ov::platform {
 class GlobalHotkeys;
 class IPointerControl;
 class IScreenGrabber;
+class IWindowElements;
 class ISoundPlayer;
 class Registry;
 struct InstanceMessage;
@@ -83,6 +87,7 @@ struct MainFormServices
     bool trayAvailable = false;                    // a tray host exists
     QString programPath;                           // full name of the program file (autostart entries)
     ov::platform::IScreenGrabber *grabber = nullptr; // null: no screen to capture
+    ov::platform::IWindowElements *windowElements = nullptr; // null: no window-elements inspector
     ov::platform::ISoundPlayer *sound = nullptr;
     int startScan = 0; // 1: the current scan tool, 2: the desktop, once the window shows
 };
@@ -253,6 +258,8 @@ private:
     ov::tools::ExeToolCommands *m_exeTools = nullptr;
     std::vector<const CommandSet *> m_commandSets;
     ov::platform::GlobalHotkeys *m_hotkeys = nullptr;
+    ov::hooks::HookBinding *m_hookBinding = nullptr;
+    bool m_trayMenuBlocked = false; // the inspector runs: the tray icon has no menu
     TIdleCommands *m_idle = nullptr;
 
     QList<QPointer<QWidget>> m_hiddenForCapture;

@@ -105,6 +105,16 @@ void TMainForm::keyPressEvent(QKeyEvent *event)
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // Esc in the main window ends the window-elements inspector.
+    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && m_capture && m_capture->inspectorRunning()
+        && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        if (type == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        return m_capture->inspectorEscape();
+    }
     // Shift and the arrows drive an armed cutter or a frame from the keyboard.
     if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride || type == QEvent::KeyRelease) && m_cutters
         && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this

@@ -125,6 +125,8 @@ QWidget *TMainForm::activeDialogWindow() const
 
 void TMainForm::trayRightClick(const QPoint &globalPos)
 {
+    if (m_trayMenuBlocked)
+        return; // the inspector runs; it gives the menu back when it ends
     if (ActiveDialogName().isEmpty()) {
         m_trayMenu->popup(globalPos);
         return;

@@ -10,6 +10,7 @@
 #include "platform/InstanceChannel.h"
 #include "platform/Registry.h"
 #include "platform/ScreenGrabber.h"
+#include "platform/WindowElements.h"
 #include "platform/SoundPlayer.h"
 #include "shell/InstallPath.h"
 
@@ -111,6 +112,8 @@ int RunProgram(OrvistoApplication &app, const QStringList &files, int scan)
     auto grabber = ov::platform::createScreenGrabber();
     ov::platform::ProcessSoundPlayer sound;
     services.grabber = grabber.get();
+    auto windowElements = ov::platform::createWindowElements();
+    services.windowElements = windowElements.get();
     services.sound = &sound;
     TMainForm mainForm(services);
     dialogs.setTextSource(&mainForm.texts());

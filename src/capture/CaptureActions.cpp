@@ -31,6 +31,8 @@ void CaptureCommands::buildCommands()
             [this] { DeskMenuItemClick(false); });
     connect(c.add("CoordMenuItem", QStringLiteral("Scannen K&oordinaten...")), &QAction::triggered, this,
             [this] { CoordMenuItemClick(); });
+    connect(c.add("WEMenuItem", QStringLiteral("Scannen &Windowselemente...")), &QAction::triggered, this,
+            [this] { WEMenuItemClick(); });
     QMenu *twain = c.addSubmenu("ScanTwainMenuItem", QStringLiteral("Scannen Twain&quelle"));
     QAction *twainScan = c.add("TwainScanMenuItem", QStringLiteral("&Scannen..."));
     connect(twainScan, &QAction::triggered, this, [this] { ScanTwainMenuItemClick(); });
@@ -58,9 +60,9 @@ void CaptureCommands::buildCommands()
     // Entries whose windows come later are shown disabled.
     connect(c.add("ScanTwain2MenuItem", QStringLiteral("Scannen &Twainquelle...")), &QAction::triggered, this,
             [this] { ScanTwainMenuItemClick(); });
-    for (const auto &[name, caption] : {std::pair{"AviVdo2MenuItem", "Scannen &Avi-Sequenz..."},
-                                        std::pair{"WE3MenuItem", "Scannen &Windowselemente"}})
-        c.add(name, QString::fromUtf8(caption))->setEnabled(false);
+    c.add("AviVdo2MenuItem", QStringLiteral("Scannen &Avi-Sequenz..."))->setEnabled(false);
+    connect(c.add("WE3MenuItem", QStringLiteral("Scannen &Windowselemente")), &QAction::triggered, this,
+            [this] { WEMenuItemClick(); });
     connect(c.add("Coord2MenuItem", QStringLiteral("Scannen K&oordinaten...")), &QAction::triggered, this,
             [this] { CoordMenuItemClick(); });
     connect(c.add("Desk2MenuItem", QStringLiteral("Scannen Desktop")), &QAction::triggered, this,

@@ -1,6 +1,7 @@
 #include "capture/CaptureCommands.h"
 
 #include "capture/CoordScanForm.h"
+#include "capture/InspectorSession.h"
 
 #include "document/ColourIndex.h"
 #include "app/dialogs/DialogService.h"
@@ -21,6 +22,7 @@
 #include "platform/ScreenGrabber.h"
 #include "platform/SoundPlayer.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -128,6 +130,10 @@ void CaptureCommands::ScanClick(bool fromHotkey)
     case 6:
         m_hotkeyCapture = false;
         CoordMenuItemClick();
+        return;
+    case 8:
+        m_hotkeyCapture = false;
+        WEMenuItemClick();
         return;
     case 9:
         ScanTwainMenuItemClick();
@@ -238,6 +244,57 @@ void CaptureCommands::CoordMenuItemClick()
         const QRect onScreen = rect.intersected(m_s.grabber->screenRect());
         routeRegion(m_s.grabber->grabArea(rect).copy(), onScreen);
     });
+}
+
+void CaptureCommands::WEMenuItemClick()
+{
+    if (!m_s.windowElements || m_busy)
+        return;
+    if (m_s.releaseCutterFrame)
+        m_s.releaseCutterFrame();
+    if (!m_inspector) {
+        InspectorSession::Services s;
+        s.elements = m_s.windowElements;
+        s.grabber = m_s.grabber;
+        s.hooks = m_s.hooks;
+        s.texts = m_s.texts;
+        s.dialogs = m_s.dialogs;
+        s.parent = m_s.parent;
+        s.hideProgram = m_s.hideProgram;
+        s.showProgram = m_s.restoreProgram ? m_s.restoreProgram : m_s.showProgram;
+        s.setStatusText = m_s.setStatusText;
+        s.setCaptureEntriesEnabled = [this](bool on) { setTrayCaptureEnabled(on); };
+        m_inspector = std::make_unique<InspectorSession>(s);
+        connect(m_inspector.get(), &InspectorSession::ended, this, [this] {
+            m_busy = false;
+            emit captureFinished(false);
+        });
+    }
+    m_busy = true;
+    m_inspector->start(m_s.options->CtrlScanInStatbar);
+}
+
+bool CaptureCommands::inspectorRunning() const
+{
+    return m_inspector && m_inspector->running();
+}
+
+bool CaptureCommands::inspectorEscape()
+{
+    if (!inspectorRunning())
+        return false;
+    m_inspector->end();
+    return true;
+}
+
+void CaptureCommands::setTrayCaptureEnabled(bool enabled)
+{
+    for (const char *name : {"TrayRemoteMenuItem", "ScanTwain2MenuItem", "WE3MenuItem", "Coord2MenuItem",
+                             "Desk2MenuItem", "Scan2MenuItem"})
+        if (QAction *a = m_commands->find(QLatin1String(name)))
+            a->setEnabled(enabled);
+    if (m_s.setTrayMenuEnabled)
+        m_s.setTrayMenuEnabled(enabled);
 }
 
 void CaptureCommands::DeskMenuItemClick(bool fromTray)

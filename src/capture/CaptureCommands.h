@@ -11,7 +11,11 @@
 class QWidget;
 
 namespace ov::capture {
+class InspectorSession;
 class RegionCapture;
+}
+namespace ov::hooks {
+class HookBinding;
 }
 namespace ov::document {
 class FileCommands;
@@ -23,6 +27,7 @@ class ITextSource;
 namespace ov::platform {
 class IScreenGrabber;
 class ISoundPlayer;
+class IWindowElements;
 }
 
 namespace ov::app {
@@ -65,6 +70,13 @@ public:
         std::function<void()> releaseCutterFrame; // a capture drops a waiting crop frame
         // The coordinates dialog's rectangle; the real dialog when left empty.
         std::function<std::optional<QRect>()> askCoordinates;
+        // The window-elements inspector: the window tree (null: no inspector), the pointer
+        // hook, the program shown again after it whatever MinAScan says, and the tray icon's
+        // menu taken away and given back.
+        ov::platform::IWindowElements *windowElements = nullptr;
+        ov::hooks::HookBinding *hooks = nullptr;
+        std::function<void()> restoreProgram;
+        std::function<void(bool)> setTrayMenuEnabled;
     };
 
     explicit CaptureCommands(Services services, QObject *parent = nullptr);
@@ -86,6 +98,12 @@ public:
     void ScanShapePopupMenuPopup();
     // "Scannen K&oordinaten...": the rectangle typed in the coordinates dialog.
     void CoordMenuItemClick();
+    // "Scannen &Windowselemente...": the inspector, in its window or in the status bar.
+    void WEMenuItemClick();
+    bool inspectorRunning() const;
+    // Esc in the main window: ends a running inspector; false when none runs.
+    bool inspectorEscape();
+    ov::capture::InspectorSession *inspector() const { return m_inspector.get(); }
     // "Scannen Desk&top"; fromTray: the tray menu's entry.
     void DeskMenuItemClick(bool fromTray = false);
     // The active window (hotkey 1, TimeScan).
@@ -123,6 +141,7 @@ private:
     void startRegion();
     void routeRegion(const QImage &picture, const QRect &area);
     void routeDesktop(const QImage &picture, bool fromTray);
+    void setTrayCaptureEnabled(bool enabled);
     void playSound();
     bool autoFolderMissing();
     QString text(const char *key) const;
@@ -131,6 +150,7 @@ private:
     std::unique_ptr<ov::app::CommandSet> m_commands;
     bool m_remoteAvailable = false;
     std::unique_ptr<ov::capture::RegionCapture> m_region;
+    std::unique_ptr<ov::capture::InspectorSession> m_inspector;
     bool m_hotkeyCapture = false;
     bool m_busy = false;
     std::optional<QImage> m_pointerImage;

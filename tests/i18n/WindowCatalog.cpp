@@ -23,6 +23,7 @@
 #include "document/JpgScaleForm.h"
 #include "document/PointerDialog.h"
 #include "capture/CoordScanForm.h"
+#include "capture/ContrClassForm.h"
 #include "document/AnnotationDialogs.h"
 #include "document/PixelDialogs.h"
 #include "app/dialogs/BaseModalForm.h"
@@ -119,6 +120,7 @@ const std::vector<CatalogWindow> &builtWindows()
          [] { return ov::document::NewPictureSizeForm(nullptr, QSize(640, 480), QSize(1920, 1080), nullptr); }},
         {QStringLiteral("TScaleBMForm"), [] { return ov::document::NewPersistentScaleForm(nullptr, nullptr); }},
         {QStringLiteral("TGraphDimBMForm"), [] { return ov::document::NewViewSizeForm(nullptr, QSize(640, 480), nullptr); }},
+        {QStringLiteral("TContrClassForm"), [] { return std::make_unique<ov::capture::TContrClassForm>(nullptr); }},
         {QStringLiteral("TCoordScanBMForm"),
          [] { return std::make_unique<ov::capture::TCoordScanBMForm>(QSize(1280, 1024), nullptr); }},
         {QStringLiteral("TMouseTestBMForm"), [] { return std::make_unique<ov::document::TMouseTestBMForm>(); }},
