@@ -66,16 +66,22 @@ void writeScript(const QString &path, const QString &body)
     f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
 }
 
-bool waitForFile(const QString &path, int ms)
+// The stub writes its line after the shell has created the file: wait for a whole line
+// (or, for a file that is only touched, for the file).
+bool waitForFile(const QString &path, int ms, bool wholeLine = true)
 {
+    auto complete = [&path, wholeLine] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) && (!wholeLine || f.readAll().endsWith('\n'));
+    };
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {
-        if (QFile::exists(path))
+        if (complete())
             return true;
         QThread::msleep(20);
     }
-    return QFile::exists(path);
+    return complete();
 }
 
 } // namespace
@@ -103,7 +109,7 @@ TEST(DesktopOpen, ADocumentIsOpenedNeverRunAndTheScriptCommandRunsItsProgram)
     EXPECT_FALSE(QFile::exists(ran)) << "a document must not run";
 
     ASSERT_TRUE(ov::platform::runOrOpen(readme));
-    EXPECT_TRUE(waitForFile(ran, 5000)) << "the script command runs its program";
+    EXPECT_TRUE(waitForFile(ran, 5000, false)) << "the script command runs its program";
 }
 
 TEST(DesktopOpen, ANameThatIsNotUtf8OpensByItsBytes)
