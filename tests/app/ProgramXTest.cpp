@@ -392,3 +392,50 @@ TEST_F(ProgramXTest, AWaitingTextConfinesThePointerUntilItIsPlaced)
     EXPECT_GT(mouseLocation().x(), frame.right() + 100) << "placing the text frees the pointer";
     stop(*p);
 }
+
+namespace {
+
+QStringList windowsNamed(const QString &name)
+{
+    QByteArray out;
+    XServerSession::run(QStringLiteral("xdotool"),
+                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), name}, &out);
+    return QString::fromLatin1(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool waitFor(const std::function<bool()> &condition, int ms = 8000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        if (condition())
+            return true;
+        QThread::msleep(100);
+    }
+    return condition();
+}
+
+} // namespace
+
+// The inspector hides the program while it runs; Esc or the window manager's close brings it back.
+TEST_F(ProgramXTest, TheInspectorGivesTheProgramBackHoweverItEnds)
+{
+    auto p = start();
+    const QStringList windows = waitForMainWindows(1);
+    ASSERT_EQ(windows.size(), 1);
+    for (const bool byWindowManager : {false, true}) {
+        xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), windows[0]});
+        xdo({QStringLiteral("key"), QStringLiteral("alt+d")});
+        xdo({QStringLiteral("key"), QStringLiteral("w")});
+        ASSERT_TRUE(waitFor([] { return !windowsNamed(QStringLiteral("^Control Informationen")).isEmpty(); }))
+            << "the information window shows";
+        EXPECT_TRUE(waitFor([] { return visibleMainWindows().isEmpty(); })) << "the program steps aside";
+        const QString info = windowsNamed(QStringLiteral("^Control Informationen")).value(0);
+        xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), info});
+        // Alt+F4 is the window manager's close (openbox sends WM_DELETE_WINDOW).
+        xdo({QStringLiteral("key"), byWindowManager ? QStringLiteral("alt+F4") : QStringLiteral("Escape")});
+        EXPECT_TRUE(waitFor([] { return windowsNamed(QStringLiteral("^Control Informationen")).isEmpty(); }))
+            << (byWindowManager ? "closed by the window manager" : "Esc");
+        EXPECT_EQ(waitForMainWindows(1, 8000).size(), 1) << "the program is back, " << (byWindowManager ? "window manager" : "Esc");
+    }
+    stop(*p);
+}
