@@ -254,11 +254,7 @@ void TMainForm::createCommands()
         return m_scrollBox->pictureCoordinates(vp->mapFromGlobal(m_pointerControl->position()));
     };
     cutters.movePointer = [this](QPoint delta) { movePointerBy(delta); };
-    cutters.pictureFits = [this] {
-        const QSize picture = m_scrollBox->pictureLogicalSize();
-        const QSize box = m_scrollBox->viewport()->size();
-        return box.width() >= picture.width() && box.height() >= picture.height();
-    };
+    cutters.pictureFits = [this] { return pictureFitsBox(); };
     m_cutters = new CutterCommands(cutters, this);
 
     AnnotationCommands::Services notes;
@@ -276,6 +272,7 @@ void TMainForm::createCommands()
     };
     notes.movePointer = [this](QPoint delta) { movePointerBy(delta); };
     notes.confinePointer = [this](bool on) { ConfinePointer(on); };
+    notes.pictureFits = [this] { return pictureFitsBox(); };
     notes.pointerInPicture = [this] {
         QWidget *vp = m_scrollBox->viewport();
         return m_scrollBox->pictureCoordinates(vp->mapFromGlobal(QCursor::pos()));
@@ -454,17 +451,28 @@ void TMainForm::createCommands()
                      &m_textSearch->commands(), &m_exeTools->commands(), &m_browser->commands()};
 }
 
+QRect TMainForm::confinementArea() const
+{
+    // The window's outer bounds, less the borders, the status bar and the top palette rows.
+    const QRect outer = frameGeometry();
+    const int top = m_workspace->palette(0)->height() + 45;
+    return QRect(QPoint(outer.left() + 6, outer.top() + top), QPoint(outer.right() - 6, outer.bottom() - 25));
+}
+
+bool TMainForm::pictureFitsBox() const
+{
+    const QSize picture = m_scrollBox->pictureLogicalSize();
+    const QSize box = m_scrollBox->viewport()->size();
+    return box.width() >= picture.width() && box.height() >= picture.height();
+}
+
 void TMainForm::ConfinePointer(bool on)
 {
     if (!on) {
         m_pointerControl->release();
         return;
     }
-    // The window's outer bounds, less the borders, the status bar and the top palette rows.
-    const QRect outer = frameGeometry();
-    const int top = m_workspace->palette(0)->height() + 45;
-    const QRect area(QPoint(outer.left() + 6, outer.top() + top), QPoint(outer.right() - 6, outer.bottom() - 25));
-    if (area.isValid())
+    if (const QRect area = confinementArea(); area.isValid())
         m_pointerControl->confine(area);
 }
 
@@ -473,10 +481,9 @@ void TMainForm::movePointerBy(QPoint delta)
     // A warp passes the barriers: keep keyboard moves inside the confinement ourselves.
     QPoint to = m_pointerControl->position() + delta;
     if (m_pointerControl->confined()) {
-        const QRect outer = frameGeometry();
-        const int top = m_workspace->palette(0)->height() + 45;
-        to.setX(std::clamp(to.x(), outer.left() + 6, outer.right() - 6));
-        to.setY(std::clamp(to.y(), outer.top() + top, outer.bottom() - 25));
+        const QRect area = confinementArea();
+        to.setX(std::clamp(to.x(), area.left(), area.right()));
+        to.setY(std::clamp(to.y(), area.top(), area.bottom()));
     }
     m_pointerControl->moveTo(to);
 }

@@ -196,6 +196,8 @@ private:
     void placeCommands();
     QAction *findCommand(const QString &name) const;
     void movePointerBy(QPoint delta);
+    QRect confinementArea() const;
+    bool pictureFitsBox() const;
     // Keeps the system pointer over the picture area while a text waits or the keys drive a
     // cutter; lifted when the window is left or hidden.
     void ConfinePointer(bool on);

@@ -1,5 +1,7 @@
 #include "capture/CoordScanForm.h"
 
+#include "app/dialogs/SharedHelpers.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -48,14 +50,8 @@ TCoordScanBMForm::TCoordScanBMForm(QSize screen, std::function<void()> invalid, 
         m_fields[i] = spin;
     }
     outer->addWidget(group);
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OKBitBtn"));
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("&Abbrechen"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("CancelBitBtn"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TCoordScanBMForm::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    outer->addWidget(buttons);
+    // accept() is virtual: OK runs this dialog's check.
+    outer->addWidget(ov::app::OkCancelButtons(this));
     m_fields[0]->setFocus();
     Language().components().addDescendants(this);
     TranslateNow();

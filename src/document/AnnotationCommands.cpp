@@ -3,6 +3,7 @@
 #include "app/commands/CommandSet.h"
 #include "app/dialogs/DialogService.h"
 #include "document/Document.h"
+#include "document/CropFrame.h"
 #include "document/PictureView.h"
 #include "document/PointerDialog.h"
 #include "document/PointerShapes.h"
@@ -637,50 +638,32 @@ bool AnnotationCommands::keyPress(const QKeyEvent &event)
     return true;
 }
 
-namespace {
-
-QPoint markerArrow(int key, int n)
-{
-    switch (key) {
-    case Qt::Key_Left: return {-n, 0};
-    case Qt::Key_Up: return {0, -n};
-    case Qt::Key_Right: return {n, 0};
-    case Qt::Key_Down: return {0, n};
-    default: return {};
-    }
-}
-
-} // namespace
-
 bool AnnotationCommands::wantsMarkerKey(const QKeyEvent &event) const
 {
     const int key = event.key();
-    return m_markerDrawing && (key == Qt::Key_Shift || !markerArrow(key, 1).isNull());
+    return m_markerDrawing && (key == Qt::Key_Shift || !arrowStep(key, 1).isNull());
 }
 
 bool AnnotationCommands::markerKeyPress(const QKeyEvent &event)
 {
     if (!wantsMarkerKey(event))
         return false;
-    const auto mods = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    const bool shift = mods == Qt::ShiftModifier, ctrl = mods == Qt::ControlModifier,
-               shiftCtrl = mods == (Qt::ShiftModifier | Qt::ControlModifier);
+    const KeyState state = keyStateOf(event.modifiers());
+    const bool shift = state == KeyState::Shift, ctrl = state == KeyState::Ctrl,
+               shiftCtrl = state == KeyState::ShiftCtrl;
     auto pointer = [this] { return m_s.pointerInPicture ? m_s.pointerInPicture() : QPoint(); };
     auto step = [&](int n) {
-        const QPoint d = markerArrow(event.key(), n);
+        const QPoint d = arrowStep(event.key(), n);
         if (!d.isNull() && m_s.movePointer)
             m_s.movePointer(d);
     };
-    if (m_s.confinePointer && m_s.view) {
-        const QSize box = m_s.view->viewport()->size(), picture = m_s.view->pictureLogicalSize();
-        if (box.width() >= picture.width() && box.height() >= picture.height())
-            m_s.confinePointer(true);
-    }
+    if (m_s.confinePointer && m_s.pictureFits && m_s.pictureFits())
+        m_s.confinePointer(true);
     if (shift && !m_keyStroke) {
         press(pointer());
         m_keyStroke = true;
     }
-    if (mods == Qt::NoModifier)
+    if (state == KeyState::None)
         step(1);
     else if (ctrl)
         step(15);

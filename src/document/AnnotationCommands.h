@@ -62,6 +62,7 @@ public:
         std::function<QPoint()> pointerInPicture;
         std::function<QSize()> screenSize; // the default size of a tiled picture
         std::function<void(bool on)> confinePointer; // while a text waits to be placed
+        std::function<bool()> pictureFits;           // the whole picture shows: keys confine the pointer
         // The pointer as the screen shows it at a press (inserted into the picture).
         std::function<QImage()> pointerImage;
         // The pointer dialog's choice; the real dialog when left empty.

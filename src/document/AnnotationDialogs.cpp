@@ -1,6 +1,7 @@
 #include "document/AnnotationDialogs.h"
 
 #include "app/dialogs/BaseModalForm.h"
+#include "app/dialogs/SharedHelpers.h"
 #include "document/Annotations.h"
 
 #include <QColorDialog>
@@ -20,18 +21,6 @@ namespace ov::document {
 using ov::app::TBaseModalForm;
 
 namespace {
-
-QDialogButtonBox *okCancel(QDialog *dialog)
-{
-    auto *box = new QDialogButtonBox(dialog);
-    QPushButton *ok = box->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OKBitBtn"));
-    ok->setDefault(true);
-    box->addButton(QStringLiteral("&Abbrechen"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("CancelBitBtn"));
-    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return box;
-}
 
 QSpinBox *spin(QWidget *parent, const char *name, int min, int max, int value)
 {
@@ -129,7 +118,7 @@ std::unique_ptr<TBaseModalForm> NewBorderForm(QWidget *owner, std::function<Bord
         rows->addRow(label, fields[i]);
     }
     layout->addWidget(widthGroup);
-    layout->addWidget(okCancel(&form));
+    layout->addWidget(ov::app::OkCancelButtons(&form));
     form.Language().components().addDescendants(&form);
     form.TranslateNow();
     if (read)
@@ -187,7 +176,7 @@ std::unique_ptr<TBaseModalForm> NewNumberingForm(QWidget *owner, std::function<N
         rows->addRow(label, fields[i]);
     }
     layout->addWidget(group);
-    layout->addWidget(okCancel(&form));
+    layout->addWidget(ov::app::OkCancelButtons(&form));
     form.Language().components().addDescendants(&form);
     form.TranslateNow();
     if (read)

@@ -306,8 +306,6 @@ bool CutterController::characterKey(int key)
     return false;
 }
 
-namespace {
-
 QPoint arrowStep(int key, int n)
 {
     switch (key) {
@@ -319,7 +317,19 @@ QPoint arrowStep(int key, int n)
     }
 }
 
-} // namespace
+KeyState keyStateOf(Qt::KeyboardModifiers modifiers)
+{
+    const auto mods = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (mods == Qt::NoModifier)
+        return KeyState::None;
+    if (mods == Qt::ShiftModifier)
+        return KeyState::Shift;
+    if (mods == Qt::ControlModifier)
+        return KeyState::Ctrl;
+    if (mods == (Qt::ShiftModifier | Qt::ControlModifier))
+        return KeyState::ShiftCtrl;
+    return KeyState::Other;
+}
 
 bool CutterController::keyDown(int key, KeyState state)
 {

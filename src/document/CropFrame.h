@@ -71,6 +71,9 @@ struct CutterHost
 
 // The shift keys held with a key, exactly: Shift, Ctrl, both, none, or something else.
 enum class KeyState { None, Shift, Ctrl, ShiftCtrl, Other };
+KeyState keyStateOf(Qt::KeyboardModifiers modifiers);
+// The pointer step of an arrow key by n pixels; (0, 0) for any other key.
+QPoint arrowStep(int key, int n);
 
 // The simple cutter and the crop frame, fed presses, moves, releases and keys in picture
 // coordinates. The band, the frame and the handle live in an overlay the view paints; they

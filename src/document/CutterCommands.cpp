@@ -258,38 +258,23 @@ bool CutterCommands::keyPress(const QKeyEvent &event)
 
 namespace {
 
-KeyState keyStateOf(const QKeyEvent &event)
-{
-    const auto mods = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (mods == Qt::NoModifier)
-        return KeyState::None;
-    if (mods == Qt::ShiftModifier)
-        return KeyState::Shift;
-    if (mods == Qt::ControlModifier)
-        return KeyState::Ctrl;
-    if (mods == (Qt::ShiftModifier | Qt::ControlModifier))
-        return KeyState::ShiftCtrl;
-    return KeyState::Other;
-}
-
 bool isControlKey(int key)
 {
-    return key == Qt::Key_Shift || key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up
-           || key == Qt::Key_Down;
+    return key == Qt::Key_Shift || !arrowStep(key, 1).isNull();
 }
 
 } // namespace
 
 bool CutterCommands::wantsControlKey(const QKeyEvent &event) const
 {
-    return isControlKey(event.key()) && m_controller->keyboardControlled() && keyStateOf(event) != KeyState::Other;
+    return isControlKey(event.key()) && m_controller->keyboardControlled() && keyStateOf(event.modifiers()) != KeyState::Other;
 }
 
 bool CutterCommands::controlKeyPress(const QKeyEvent &event)
 {
     if (!wantsControlKey(event))
         return false;
-    m_controller->keyDown(event.key(), keyStateOf(event));
+    m_controller->keyDown(event.key(), keyStateOf(event.modifiers()));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "document/PixelDialogs.h"
 
 #include "app/dialogs/BaseModalForm.h"
+#include "app/dialogs/SharedHelpers.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -19,18 +20,6 @@ namespace ov::document {
 using ov::app::TBaseModalForm;
 
 namespace {
-
-QDialogButtonBox *okCancel(QDialog *dialog)
-{
-    auto *box = new QDialogButtonBox(dialog);
-    QPushButton *ok = box->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OKBitBtn"));
-    ok->setDefault(true);
-    box->addButton(QStringLiteral("&Abbrechen"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("CancelBitBtn"));
-    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return box;
-}
 
 QSlider *slider(QWidget *parent, const char *name, int min, int max, int tick)
 {
@@ -95,7 +84,7 @@ std::unique_ptr<TBaseModalForm> NewChannelShiftForm(QWidget *owner, std::functio
         grid->addWidget(panel, 0, i);
         grid->addWidget(bars[i], 1, i);
     }
-    grid->addWidget(okCancel(&form), 2, 0, 1, 3);
+    grid->addWidget(ov::app::OkCancelButtons(&form), 2, 0, 1, 3);
     finish(form);
     if (read) {
         QSlider *r = bars[0], *g = bars[1], *b = bars[2];
@@ -135,7 +124,7 @@ std::unique_ptr<TBaseModalForm> NewSmoothStrengthForm(QWidget *owner, std::funct
     row->addWidget(bar, 1);
     row->addWidget(echo);
     layout->addLayout(row);
-    layout->addWidget(okCancel(&form));
+    layout->addWidget(ov::app::OkCancelButtons(&form));
     finish(form);
     if (read)
         *read = [bar] { return bar->value(); };
@@ -163,7 +152,7 @@ std::unique_ptr<TBaseModalForm> NewPictureSizeForm(QWidget *owner, QSize preset,
     QSpinBox *h = sizeField(&form, "HeightEdit", maximum.height(), preset.height());
     layout->addRow(rowLabel(&form, "WidthLabel", QStringLiteral("&Breite:"), w), w);
     layout->addRow(rowLabel(&form, "HeightLabel", QStringLiteral("&Höhe:"), h), h);
-    layout->addRow(okCancel(&form));
+    layout->addRow(ov::app::OkCancelButtons(&form));
     finish(form);
     if (read)
         *read = [w, h] { return QSize(w->value(), h->value()); };
@@ -210,7 +199,7 @@ std::unique_ptr<TBaseModalForm> NewPersistentScaleForm(QWidget *owner, std::func
     QObject::connect(bar, &QSlider::valueChanged, text, showText);
     layout->addLayout(row);
     layout->addWidget(text);
-    layout->addWidget(okCancel(&form));
+    layout->addWidget(ov::app::OkCancelButtons(&form));
     // The text follows the window's language as well as the track.
     form.Language().AfterApply = showText;
     finish(form);
@@ -248,7 +237,7 @@ std::unique_ptr<TBaseModalForm> NewViewSizeForm(QWidget *owner, QSize preset, st
     layout->addRow(rowLabel(&form, "WidthLabel", QStringLiteral("&Breite:"), w), w);
     layout->addRow(rowLabel(&form, "HeightLabel", QStringLiteral("&Höhe:"), h), h);
     layout->addRow(percent);
-    layout->addRow(okCancel(&form));
+    layout->addRow(ov::app::OkCancelButtons(&form));
     finish(form);
     if (read)
         *read = [w, h] { return QSize(w->value(), h->value()); };

@@ -1,5 +1,6 @@
 #include "document/PointerDialog.h"
 
+#include "app/dialogs/SharedHelpers.h"
 #include "document/PointerShapes.h"
 
 #include <QDialogButtonBox>
@@ -41,15 +42,7 @@ TMouseTestBMForm::TMouseTestBMForm(QWidget *owner)
     steps->addStretch();
     row->addLayout(steps, 1);
     outer->addLayout(row, 1);
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OKBitBtn"));
-    ok->setDefault(true);
-    QPushButton *cancel = buttons->addButton(QStringLiteral("&Abbrechen"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("CancelBitBtn"));
-    outer->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    outer->addWidget(ov::app::OkCancelButtons(this));
     connect(m_list, &QListWidget::currentRowChanged, this, &TMouseTestBMForm::showShape);
     Language().components().addDescendants(this);
     TranslateNow();

@@ -43,6 +43,17 @@ void syncFolder(const QString &folder)
     }
 }
 
+// One flush of the whole file system holding path. It reports the write-back errors of every
+// file in it, so a batch renames nothing over a target unless all its data is safe.
+bool flushFileSystemOf(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool flushed = fd >= 0 && ::syncfs(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return flushed;
+}
+
 } // namespace
 
 bool createTemporarySibling(const QString &target, TemporarySibling *tmp, QString *error)
@@ -135,14 +146,7 @@ int commitTemporarySiblings(std::vector<TemporarySibling> &files, const QStringL
             return 0;
         }
     }
-    // One flush of the whole file system instead of one per file; it reports the write-back
-    // errors of every file in it, so nothing is renamed over a target unless all data is safe.
-    const QByteArray first = QFile::encodeName(files.front().path);
-    const int fd = ::open(first.constData(), O_RDONLY | O_CLOEXEC);
-    const bool flushed = fd >= 0 && ::syncfs(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    if (!flushed) {
+    if (!flushFileSystemOf(files.front().path)) {
         if (error)
             *error = errnoText(QStringLiteral("cannot write"), targets.value(0));
         discardFrom(0);
@@ -226,16 +230,17 @@ bool AtomicFileBatch::commit(QStringList *errors)
 {
     bool ok = true;
     QSet<QString> folders;
-    if (!m_items.isEmpty()) {
-        // One flush of the file system that holds the files, before any of them replaces a target.
-        const QString folder = QFileInfo(m_items.first().target).absolutePath();
-        int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dfd >= 0) {
-            ::syncfs(dfd);
-            ::close(dfd);
-        } else {
-            ::sync();
+    // A failed flush puts nothing in place: no file the user had is replaced by unsafe data.
+    if (!m_items.isEmpty() && !flushFileSystemOf(m_items.first().temporary)) {
+        const int cause = errno;
+        for (const Item &i : m_items) {
+            errno = cause;
+            if (errors)
+                errors->append(errnoText(QStringLiteral("cannot write"), i.target));
+            ::unlink(QFile::encodeName(i.temporary).constData());
         }
+        m_items.clear();
+        return false;
     }
     for (const Item &i : m_items) {
         if (::rename(QFile::encodeName(i.temporary).constData(), QFile::encodeName(i.target).constData()) != 0) {

@@ -1,5 +1,9 @@
 #include "app/dialogs/SharedHelpers.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+
 #include "app/dialogs/DialogService.h"
 #include "platform/SystemInfo.h"
 
@@ -38,6 +42,18 @@ void MakeNumericEdit(QLineEdit *edit)
 QString CurrentUserName()
 {
     return platform::currentUserName();
+}
+
+QDialogButtonBox *OkCancelButtons(QDialog *dialog)
+{
+    auto *box = new QDialogButtonBox(dialog);
+    QPushButton *ok = box->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("OKBitBtn"));
+    ok->setDefault(true);
+    box->addButton(QStringLiteral("&Abbrechen"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("CancelBitBtn"));
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
 }
 
 } // namespace ov::app

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QDialog;
+class QDialogButtonBox;
 class QLineEdit;
 class QWidget;
 
@@ -22,5 +24,8 @@ void MakeNumericEdit(QLineEdit *edit);
 
 // The name of the user logged on (at most 256 characters).
 QString CurrentUserName();
+
+// "&OK" (default, OKBitBtn) and "&Abbrechen" (CancelBitBtn), wired to the dialog's accept and reject.
+QDialogButtonBox *OkCancelButtons(QDialog *dialog);
 
 } // namespace ov::app
