@@ -5,7 +5,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
 for b in "$build"/bench/bench_*; do
-    [[ -x "$b" && "$(basename "$b")" != bench_minimal_window ]] || continue
+    # Some run only inside their folder's script, which starts the display they need.
+    case "$(basename "$b")" in bench_minimal_window | bench_grab | bench_inspector) continue ;; esac
+    [[ -x "$b" ]] || continue
     echo "== $(basename "$b")"
     "$b" --benchmark_min_time=0.2
 done

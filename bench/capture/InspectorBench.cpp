@@ -1,10 +1,18 @@
-// The inspector's round with the pointer at rest, over a tree of 1 200 windows, against the
-// baseline of one plain round trip to the X server (GetInputFocus). Needs an X display
-// (DISPLAY); without one it says so and measures nothing.
+// The inspector against plain X work measured in the same run:
+// - its round with the pointer at rest, over a tree of 1 200 windows, against one round trip
+//   to the X server (GetInputFocus);
+// - moving the mark onto an element as large as the screen with the area inverted, until the
+//   server has it on screen, against grabbing the same rectangle.
+// Needs an X display (DISPLAY; bench/capture/inspector.sh starts one at 3840x2160); without
+// one it says so and measures nothing.
 #include "capture/ElementInspector.h"
+#include "capture/ElementMark.h"
+#include "platform/ScreenGrabber.h"
 #include "platform/WindowElements.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <benchmark/benchmark.h>
 
@@ -60,6 +68,51 @@ static void BM_BaselineRoundTrip(benchmark::State &state)
     xcb_disconnect(c);
 }
 BENCHMARK(BM_BaselineRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+namespace {
+
+// Waits until the server has done everything Qt sent it.
+void syncWithServer()
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11->connection();
+    xcb_flush(c);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+} // namespace
+
+static void BM_MarkOntoWholeScreenArea(benchmark::State &state)
+{
+    auto grabber = ov::platform::createScreenGrabber();
+    const QRect screen = grabber->screenRect();
+    const QRect small(screen.center(), QSize(200, 150));
+    ov::capture::ElementMark mark;
+    for (auto _ : state) {
+        state.PauseTiming();
+        mark.show(small, true); // where the pointer was before
+        syncWithServer();
+        state.ResumeTiming();
+        mark.show(screen, true);
+        syncWithServer();
+    }
+    mark.hide();
+    syncWithServer();
+    state.SetLabel(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()).toStdString());
+}
+BENCHMARK(BM_MarkOntoWholeScreenArea)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_BaselineGrabArea(benchmark::State &state)
+{
+    auto grabber = ov::platform::createScreenGrabber();
+    const QRect screen = grabber->screenRect();
+    for (auto _ : state) {
+        QImage pixels = grabber->grabArea(screen);
+        benchmark::DoNotOptimize(pixels.constBits());
+    }
+    state.SetLabel(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()).toStdString());
+}
+BENCHMARK(BM_BaselineGrabArea)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QList>
 #include <QRect>
 
@@ -8,23 +7,21 @@
 #include <vector>
 
 namespace ov::platform {
-class IScreenGrabber;
+class IInvertedScreenPatches;
 }
 
 namespace ov::capture {
 
-class MarkPiece;
-
 // The inspector's mark: windows above everything that take no input and show the screen
 // under them inverted, over an element's outer 3-pixel band (four strips) or its whole
 // area. It draws into nobody else's window, so no repaint of theirs can leave a wrong
-// frame behind.
+// frame behind. Off X11 it shows nothing.
 class ElementMark
 {
 public:
     static constexpr int kBand = 3;
 
-    explicit ElementMark(ov::platform::IScreenGrabber *grabber);
+    ElementMark();
     ~ElementMark();
     ElementMark(const ElementMark &) = delete;
     ElementMark &operator=(const ElementMark &) = delete;
@@ -32,7 +29,7 @@ public:
     // Moves the mark onto the rectangle (screen coordinates, outer edge).
     void show(const QRect &outer, bool wholeArea);
     void hide();
-    bool visible() const { return !m_pieces.empty(); }
+    bool visible() const { return m_visible; }
     // The X windows of the mark, which the element search looks through.
     QList<quint32> windowIds() const;
 
@@ -40,15 +37,8 @@ public:
     static std::vector<QRect> pieces(const QRect &outer, bool wholeArea);
 
 private:
-    struct Shown
-    {
-        QRect rect;
-        QImage original; // the screen's pixels under it
-    };
-
-    ov::platform::IScreenGrabber *m_grabber;
-    std::vector<std::unique_ptr<MarkPiece>> m_windows;
-    std::vector<Shown> m_pieces;
+    std::unique_ptr<ov::platform::IInvertedScreenPatches> m_patches;
+    bool m_visible = false;
 };
 
 } // namespace ov::capture

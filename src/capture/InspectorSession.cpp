@@ -60,7 +60,7 @@ void InspectorSession::start(bool statusBarMode)
         return;
     m_running = true;
     if (m_s.grabber) {
-        m_mark = std::make_unique<ElementMark>(m_s.grabber);
+        m_mark = std::make_unique<ElementMark>();
         if (m_s.elements)
             m_s.elements->setIgnored(m_mark->windowIds());
     }

@@ -10,7 +10,10 @@
 #include "platform/ScreenGrabber.h"
 #include "platform/WindowElements.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QThread>
 #include <QWidget>
 
@@ -192,7 +195,7 @@ TEST_F(InspectorXTest, TheMarkInvertsExactlyTheOuterBandAndLeavesNothingBehind)
     movePointer(QPoint(1200, 1000));
     const QImage before = grabber->grabArea(area).copy();
 
-    ov::capture::ElementMark mark(grabber.get());
+    ov::capture::ElementMark mark;
     elements->setIgnored(mark.windowIds());
     for (const bool whole : {false, true}) {
         for (const QRect &target : {grandOuter, childOuter, grandOuter}) {
@@ -295,6 +298,26 @@ TEST_F(InspectorXTest, TheInformationWindowFollowsThePointerAndEndingLeavesTheSc
                 ++wrong;
         }
     EXPECT_EQ(wrong, 0) << "form at " << formFrame.x() << "," << formFrame.y();
+
+    // Another program reads the six lines from the clipboard while we serve it.
+    form->CopyButton()->click();
+    settle(100);
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    ASSERT_TRUE(xclip.waitForStarted(5000));
+    QElapsedTimer waited;
+    waited.start();
+    while (xclip.state() != QProcess::NotRunning && waited.elapsed() < 5000)
+        settle(20);
+    ASSERT_EQ(xclip.state(), QProcess::NotRunning);
+    const QStringList lines = QString::fromUtf8(xclip.readAllStandardOutput()).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Klasse: Child"));
+    EXPECT_EQ(lines[1], QStringLiteral("Handle: %1").arg(helper->child));
+    EXPECT_EQ(lines[2], QString::fromUtf8("Fenstertitel: Kind ä"));
+    EXPECT_EQ(lines[3], QStringLiteral("Modul: "));
+    EXPECT_EQ(lines[4], QStringLiteral("Cursorposition X/Y: X = %1   Y = %2").arg(childOuter.left() + 100).arg(childOuter.top() + 100));
+    EXPECT_EQ(lines[5], QString::fromUtf8("Maße: 208x128"));
 
     form->close();
     settle(300);
