@@ -206,6 +206,69 @@ bool mainWindowVisible()
 
 } // namespace
 
+// Typed coordinates: the automatic file holds exactly the screen there, also where the main
+// window and the dialog stood; Esc captures nothing.
+TEST_F(CaptureXTest, TypedCoordinatesWriteExactlyThatPartOfTheScreen)
+{
+    const QString out = home.filePath(QStringLiteral("out"));
+    writeOptions(QStringLiteral("\"FileName\"=\"coord\"\n"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program(), {});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    QByteArray ids;
+    QDeadlineTimer shown(15000);
+    while (ids.trimmed().isEmpty() && !shown.hasExpired()) {
+        XServerSession::run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--class", "^TMainForm$"}, &ids);
+        settle(100);
+    }
+    const QString id = QString::fromLatin1(ids.trimmed().split('\n').first());
+    ASSERT_FALSE(id.isEmpty());
+    // The main window over the rectangle, so its pixels would show if it stayed.
+    XServerSession::run(QStringLiteral("xdotool"), {"windowmove", "--sync", id, "760", "380"});
+    const auto openDialog = [&] {
+        XServerSession::run(QStringLiteral("xdotool"), {"windowactivate", "--sync", id});
+        XServerSession::run(QStringLiteral("xdotool"), {"key", "alt+d"});
+        XServerSession::run(QStringLiteral("xdotool"), {"key", "o"});
+        QByteArray dialog;
+        QDeadlineTimer t(8000);
+        while (dialog.trimmed().isEmpty() && !t.hasExpired()) {
+            XServerSession::run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^Koordinaten eingeben$"}, &dialog);
+            settle(100);
+        }
+        return QString::fromLatin1(dialog.trimmed().split('\n').first());
+    };
+
+    QString dialog = openDialog();
+    ASSERT_FALSE(dialog.isEmpty());
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "Escape"});
+    EXPECT_TRUE(waitFor(mainWindowVisible, 5000));
+    settle(800);
+    EXPECT_TRUE(pngsIn(out).isEmpty()) << "Esc captures nothing";
+
+    dialog = openDialog();
+    ASSERT_FALSE(dialog.isEmpty());
+    XServerSession::run(QStringLiteral("xdotool"), {"windowmove", "--sync", dialog, "850", "450"});
+    XServerSession::run(QStringLiteral("xdotool"), {"windowactivate", "--sync", dialog});
+    // Focus starts in the X field; the labels' letters reach the others.
+    for (const auto &[key, value] : {std::pair{"", "800"}, {"alt+y", "400"}, {"alt+b", "400"}, {"alt+h", "300"}}) {
+        if (*key)
+            XServerSession::run(QStringLiteral("xdotool"), {"key", key});
+        XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+a"});
+        XServerSession::run(QStringLiteral("xdotool"), {"type", value});
+    }
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "Return"});
+    ASSERT_TRUE(waitFor([&] { return pngsIn(out).size() == 1; }, 10000));
+    settle(300);
+    const QImage shot(out + QStringLiteral("/coord1.png"));
+    EXPECT_EQ(shot.size(), QSize(400, 300));
+    EXPECT_EQ(differing(shot, backdrop.picture().copy(800, 400, 400, 300)), 0) << "without the program's windows";
+    EXPECT_TRUE(waitFor(mainWindowVisible, 5000)) << "the program is back";
+    p.kill();
+    p.waitForFinished(5000);
+}
+
+
 TEST_F(CaptureXTest, HotkeysCaptureSwitchAndRunTimeScan)
 {
     const QString out = home.filePath(QStringLiteral("out"));
