@@ -8,6 +8,7 @@
 #include "formats/Graphic.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -72,6 +73,20 @@ void BM_StepWithReadAhead(benchmark::State &state)
     }
 }
 BENCHMARK(BM_StepWithReadAhead)->Arg(FmtJpg)->Arg(FmtBmp)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The outside baseline: the libjpeg tool decoding one of the same files, as a process.
+void BM_BaselineDjpeg(benchmark::State &state)
+{
+    const Folder &f = folder(FmtJpg);
+    int i = 0;
+    for (auto _ : state) {
+        QProcess djpeg;
+        djpeg.start(QStringLiteral("djpeg"), {QStringLiteral("-outfile"), QStringLiteral("/dev/null"),
+                                              f.paths[i++ % f.paths.size()]});
+        djpeg.waitForFinished(-1);
+    }
+}
+BENCHMARK(BM_BaselineDjpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

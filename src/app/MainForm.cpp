@@ -30,6 +30,7 @@
 #include "tools/ToolCommands.h"
 #include "batch/BatchCommands.h"
 #include "explorer/BrowserCommands.h"
+#include "explorer/DateSearchCommands.h"
 #include "formats/Conversion.h"
 #include "formats/FormatTable.h"
 #include "document/DocumentRules.h"
@@ -37,6 +38,7 @@
 #include "platform/PointerConfinement.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/DesktopOpen.h"
+#include "platform/DesktopSearchTool.h"
 #include "document/FileCommands.h"
 #include "document/HistoryList.h"
 #include "document/PictureView.h"
@@ -436,6 +438,16 @@ void TMainForm::createCommands()
     };
     m_browser = new ov::explorer::BrowserCommands(browser, this, this);
 
+    ov::explorer::DateSearchCommands::Services dateSearch;
+    dateSearch.dialogs = m_services.dialogs;
+    dateSearch.texts = &m_lang;
+    dateSearch.autosaveFolder = [] { return ov::platform::programFile(QStringLiteral("Autosave")); };
+    dateSearch.outDir = [this] { return m_options.OutDir; };
+    dateSearch.homeFolder = QDir::homePath();
+    dateSearch.hasSystemSearch = [](const QString &folder) { return ov::platform::findDesktopSearch(folder).has_value(); };
+    dateSearch.startSystemSearch = [](const QString &folder) { return ov::platform::startDesktopSearch(folder); };
+    m_dateSearch = new ov::explorer::DateSearchCommands(dateSearch, this, this);
+
     ov::batch::BatchServices batch;
     batch.dialogs = m_services.dialogs;
     batch.texts = &m_lang;
@@ -448,7 +460,7 @@ void TMainForm::createCommands()
     m_commandSets = {&m_batch->commands(), &m_capture->commands(), &m_files->commands(), &m_edit->commands(), &m_pixels->commands(),
                      &m_cutters->commands(), &m_annotations->commands(), &m_view->commands(),
                      &m_hotkeyCommands->commands(), &m_program->commands(), &m_tools->commands(),
-                     &m_textSearch->commands(), &m_exeTools->commands(), &m_browser->commands()};
+                     &m_textSearch->commands(), &m_exeTools->commands(), &m_browser->commands(), &m_dateSearch->commands()};
 }
 
 QRect TMainForm::confinementArea() const
@@ -714,6 +726,7 @@ void TMainForm::applyMainLanguage()
     m_lang.components().addDescendants(m_trayMenu.data());
     m_lang.AfterApply = [this] {
         ov::capture::SetScanToolHints(m_lang.components(), m_lang);
+        m_dateSearch->ApplyHints();
         // The palette submenu takes its caption and hint from message texts.
         if (const QString caption = GetText(QStringLiteral("AMenuItem_Caption")); !caption.isEmpty())
             m_paletteSubmenu->setTitle(caption);

@@ -39,6 +39,7 @@ class ViewCommands;
 }
 namespace ov::explorer {
 class BrowserCommands;
+class DateSearchCommands;
 }
 namespace ov::batch {
 class BatchCommands;
@@ -256,6 +257,7 @@ private:
     ov::tools::ToolCommands *m_tools = nullptr;
     ov::batch::BatchCommands *m_batch = nullptr;
     ov::explorer::BrowserCommands *m_browser = nullptr;
+    ov::explorer::DateSearchCommands *m_dateSearch = nullptr;
     ov::tools::TextSearchCommands *m_textSearch = nullptr;
     ov::tools::ExeToolCommands *m_exeTools = nullptr;
     std::vector<const CommandSet *> m_commandSets;

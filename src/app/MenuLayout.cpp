@@ -23,7 +23,7 @@ struct MenuPlace
 const MenuPlace kMenus[] = {
     {"DateiMenuItem", "&Datei",
      {"ScanMenuItem", "DeskMenuItem", "CoordMenuItem", "WEMenuItem", "ScanTwainMenuItem", "ScanFileMenuItem", "ScanTxtMenuItem", kSeparator, "OpenMenuItem", "ReopenMenuItem",
-      "SaveAsMenuItem", "FastSaveMenuItem", kSeparator, "ExitMenuItem"}},
+      "SaveAsMenuItem", "FastSaveMenuItem", kSeparator, "SearchMenuItem", kSeparator, "ExitMenuItem"}},
     {"BearbeitenMenuItem", "&Bearbeiten",
      {"UndoMenuItem", kSeparator, "CutMenuItem", "CopyMenuItem", "PasteMenuItem", kSeparator, "CutterMenuItem",
       "CutterEnterMenuItem", "GrafikMenuItem", kSeparator, "TxtInpMenuItem", "FeetLineMenuItem", "BorderMenuItem",

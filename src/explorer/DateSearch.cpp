@@ -1,11 +1,10 @@
 #include "explorer/DateSearch.h"
 
 #include "explorer/GraphicExtensions.h"
+#include "platform/FolderEntries.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -32,20 +31,24 @@ QStringList findByDate(const TFindOptions &options)
     const QStringList wanted = checkedExtensions(options);
     if (wanted.isEmpty())
         return found;
+    // The local day as a span of time, once: midnight to midnight, whatever the day's length.
+    const qint64 dayStart = options.Date.startOfDay().toMSecsSinceEpoch();
+    const qint64 dayEnd = options.Date.addDays(1).startOfDay().toMSecsSinceEpoch();
     for (QString folder : options.Folders) {
         if (folder.isEmpty())
             continue;
         if (!folder.endsWith(QLatin1Char('/')))
             folder += QLatin1Char('/');
+        ov::platform::FolderEntries entries(folder);
         QStringList names;
-        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        while (it.hasNext()) {
-            it.next();
-            const QString name = it.fileName();
+        for (const QString &name : entries.fileNames()) {
             // The name first: most entries end here, before anything asks the file system.
             if (!wanted.contains(extensionOf(name)))
                 continue;
-            if (options.CheckDate && it.fileInfo().lastModified().toLocalTime().date() != options.Date)
+            const std::optional<qint64> written = entries.modifiedMs(name);
+            if (!written)
+                continue;
+            if (options.CheckDate && (*written < dayStart || *written >= dayEnd))
                 continue;
             names << name;
         }
@@ -57,6 +60,20 @@ QStringList findByDate(const TFindOptions &options)
             found << folder + name;
     }
     return found;
+}
+
+QStringList foldersOfPlace(const QString &placeText, const QString &standardText, const QString &autosaveFolder,
+                           const QString &outDir)
+{
+    if (placeText == standardText) {
+        QStringList folders{autosaveFolder};
+        if (!outDir.isEmpty() && QDir::cleanPath(outDir) != QDir::cleanPath(autosaveFolder))
+            folders << outDir;
+        return folders;
+    }
+    if (placeText.trimmed().isEmpty())
+        return {};
+    return {placeText};
 }
 
 } // namespace ov::explorer

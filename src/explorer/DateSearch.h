@@ -22,4 +22,10 @@ struct TFindOptions
 // folder the names are in case-insensitive order. A missing folder adds nothing.
 QStringList findByDate(const TFindOptions &options);
 
+// The folders the dialog's place field names: exactly the standard text stands for the
+// Autosave folder, then the output folder; any other text is one folder; an empty field
+// (a cancelled folder choice) names none, so nothing is listed instead of the root.
+QStringList foldersOfPlace(const QString &placeText, const QString &standardText, const QString &autosaveFolder,
+                           const QString &outDir);
+
 } // namespace ov::explorer

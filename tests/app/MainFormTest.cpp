@@ -921,8 +921,10 @@ TEST(MainFormLanguage, NoMenuUsesAMnemonicLetterTwice)
             top.insert(letter, entry->text());
             clashes += mnemonicClashes(entry->menu());
         }
-        // The German design gives "&Rückgängig" and "&Rahmen erzeugen..." the same letter.
+        // The German design gives "&Rückgängig" and "&Rahmen erzeugen..." the same letter,
         clashes.removeAll(QString::fromUtf8("&Bearbeiten: 'r' used by &Rückgängig and &Rahmen erzeugen..."));
+        // And "Speichern &unter..." and "S&uchen" the same letter.
+        clashes.removeAll(QString::fromUtf8("&Datei: 'u' used by Speichern &unter... and S&uchen"));
         clashes.removeAll(QString::fromUtf8("&Mauszeiger einfügen: '0' used by MultiDrag (1&0) and N&0 (11)"));
         EXPECT_TRUE(clashes.isEmpty()) << "language " << language << ":\n" << clashes.join('\n').toStdString();
     }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -111,4 +112,22 @@ TEST(DateSearch, TypesMatchAsWrittenAndFoldersKeepTheirOrder)
 
     EXPECT_EQ(names(findByDate(allTypes(today, {odd}))), (QStringList{"x.gif"}));
     EXPECT_TRUE(findByDate(allTypes(today, {QStringLiteral("/no/such/folder")})).isEmpty());
+}
+
+TEST(DateSearch, OnlyRegularFilesWithReadableNamesAreListed)
+{
+    QTemporaryDir dir;
+    const QDateTime now = QDateTime::currentDateTime();
+    touch(dir.filePath(QStringLiteral("real.png")), now);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("folder.png"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("real.png")), dir.filePath(QStringLiteral("link.png"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone.png")), dir.filePath(QStringLiteral("dangling.png"))));
+    // A name that is not UTF-8 could not be opened again by the name shown.
+    const QByteArray latin1 = QFile::encodeName(dir.path()) + "/caf\xe9.png";
+    QFile raw;
+    ASSERT_TRUE(raw.open(std::fopen(latin1.constData(), "w"), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    raw.close();
+
+    const QStringList found = findByDate(allTypes(QDate::currentDate(), {dir.path()}));
+    EXPECT_EQ(names(found), QStringList({QStringLiteral("link.png"), QStringLiteral("real.png")}));
 }

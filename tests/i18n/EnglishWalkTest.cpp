@@ -42,7 +42,12 @@ bool neutral(const QString &text)
         QStringLiteral("WinWord"), QStringLiteral("PrintScan"), QStringLiteral("TimeScan"), QStringLiteral("Readme"),
         QStringLiteral("Persistent..."), QStringLiteral("System"), QStringLiteral("&Name:"), QStringLiteral("&Header..."),
         QStringLiteral("Start"), QStringLiteral("&Start"), QStringLiteral("&Original"),
-        QStringLiteral("&Thumbnail"), QStringLiteral("Thumb&nails..."), QStringLiteral("Spacing:")};
+        QStringLiteral("&Thumbnail"), QStringLiteral("Thumb&nails..."), QStringLiteral("Spacing:"),
+        // the picture types of the search by date
+        QStringLiteral("&BMP"), QStringLiteral("&JPG"), QStringLiteral("&GIF"), QStringLiteral("&WMF"),
+        QStringLiteral("&EMF"), QStringLiteral("&ICO"), QStringLiteral("O&VG"), QStringLiteral("&PNG"),
+        // months both languages name alike
+        QStringLiteral("April"), QStringLiteral("August"), QStringLiteral("September"), QStringLiteral("November")};
     if (same.contains(text))
         return true;
     // The pointer shapes keep the names the desktop gives them.

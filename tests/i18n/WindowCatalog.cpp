@@ -11,6 +11,7 @@
 #include "batch/AllKonvForm.h"
 #include "batch/ImgGalForm.h"
 #include "explorer/ImgPreviewForm.h"
+#include "explorer/DateFindForm.h"
 #include "explorer/SlideConfigForm.h"
 #include "tools/FileSplitForm.h"
 #include "tools/FileToolForms.h"
@@ -109,6 +110,12 @@ const std::vector<CatalogWindow> &builtWindows()
              for (QWidget *w : form->PropPanel->findChildren<QWidget *>())
                  w->setVisible(true);
              return form;
+         }},
+        {QStringLiteral("TDateFindBMForm"),
+         [] {
+             ov::explorer::TDateFindBMForm::Services services;
+             services.systemSearch = [] {};
+             return std::make_unique<ov::explorer::TDateFindBMForm>(services);
          }},
         {QStringLiteral("TSlideConfigBMForm"),
          [] { return std::make_unique<ov::explorer::TSlideConfigBMForm>(ov::explorer::SlideSettings{}, false); }},
