@@ -35,6 +35,8 @@ ProgramRequest ParseProgramArguments(const QStringList &arguments, const QString
             return {ProgramRequest::Kind::Thumbnails, {}, {}};
         if (first == QLatin1String("--gallery"))
             return {ProgramRequest::Kind::Gallery, {}, {}};
+        if (first == QLatin1String("--avi-write"))
+            return {ProgramRequest::Kind::AviWrite, {}, {}};
     }
     bool optionsEnded = false;
     for (const QString &a : arguments) {
@@ -71,6 +73,7 @@ QString ProgramHelpText()
         "       orvisto32 --gallery --out DIR [--title TEXT] [--columns N] [--border N] [--spacing N]\n"
         "                 [--size WxH] [--name NAME] [--absolute] [--overwrite] FILE...\n"
         "       orvisto32 --edit OP[,OP...] --out FILE [--overwrite] FILE\n"
+        "       orvisto32 --avi-write [--fps N] [--overwrite] --out FILE.avi FOLDER\n"
         "       orvisto32 --scan | --scan-desktop\n"
         "       orvisto32 --find TEXT [--case] [--recurse] PLACE\n"
         "       orvisto32 --compare FILE1 FILE2\n"
@@ -89,6 +92,7 @@ QString ProgramHelpText()
         "  --thumbnails      make thumbnails of JPEG and bitmap files in a fixed box\n"
         "  --gallery         make a one-page HTML gallery of pictures with thumbnails\n"
         "  --edit      mirror, rotate, grey, scale, smooth ... a picture without a display\n"
+        "  --avi-write write a recording folder's frames (00000000.bmp ...) as one AVI video\n"
         "  --scan      run the current scan tool in the window program (started if none runs)\n"
         "  --scan-desktop  capture the desktop in the window program (started if none runs)\n"
         "  --find      list the lines of files holding a text\n"

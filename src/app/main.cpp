@@ -7,8 +7,10 @@
 
 #include "formats/ConvertCommand.h"
 #include "platform/DesktopSession.h"
+#include "platform/Interrupt.h"
 #include "tools/ExeToolsCommandLine.h"
 #include "tools/FileToolsCommandLine.h"
+#include "video/AviCommandLine.h"
 
 #include <QDir>
 
@@ -16,6 +18,7 @@
 
 int main(int argc, char **argv)
 {
+    ov::platform::failOversizeWrites();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -49,6 +52,8 @@ int main(int argc, char **argv)
         return ov::batch::RunThumbnailsCommand(arguments);
     case Kind::Gallery:
         return ov::batch::RunGalleryCommand(arguments);
+    case Kind::AviWrite:
+        return ov::video::RunAviWriteCommand(arguments);
     case Kind::Version:
         std::printf("orvisto32 %s\n", OV_VERSION);
         return 0;

@@ -1,5 +1,7 @@
 #include "PixelFormat.h"
 
+#include "ExactPaletteMapper.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -148,6 +150,8 @@ public:
             m_kind = Kind::Grey;
         else if (palette == netscapePalette216())
             m_kind = Kind::Cube;
+        else if (palette == halftonePalette())
+            m_kind = Kind::Halftone; // exact: its own colours stay themselves
         else
             buildTable();
     }
@@ -158,13 +162,14 @@ public:
         case Kind::BlackWhite: return luminance(r, g, b) >= 128 ? 1 : 0;
         case Kind::Grey: return luminance(r, g, b);
         case Kind::Cube: return ((r + 25) / 51) * 36 + ((g + 25) / 51) * 6 + (b + 25) / 51;
+        case Kind::Halftone: return ExactPaletteMapper::halftone().nearest(r, g, b);
         case Kind::Table: break;
         }
         return m_table[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
     }
 
 private:
-    enum class Kind { BlackWhite, Grey, Cube, Table };
+    enum class Kind { BlackWhite, Grey, Cube, Halftone, Table };
 
     void buildTable()
     {

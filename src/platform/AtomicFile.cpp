@@ -87,6 +87,22 @@ bool createTemporarySibling(const QString &target, TemporarySibling *tmp, QStrin
     return true;
 }
 
+// Renames from over target, or (replace false) only when target does not exist, checked in
+// the same step. 0 or -1 with errno.
+static int renameInto(const QByteArray &from, const QByteArray &target, bool replace)
+{
+    if (replace)
+        return ::rename(from.constData(), target.constData());
+    int rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the flag: link() refuses an existing name just as well.
+        rc = ::link(from.constData(), target.constData());
+        if (rc == 0)
+            ::unlink(from.constData());
+    }
+    return rc;
+}
+
 bool finishTemporarySibling(TemporarySibling *tmp, const QString &target, QString *error)
 {
     if (tmp->fd < 0)
@@ -103,13 +119,14 @@ bool finishTemporarySibling(TemporarySibling *tmp, const QString &target, QStrin
     return ok;
 }
 
-bool commitTemporarySibling(TemporarySibling *tmp, const QString &target, QString *error)
+bool commitTemporarySibling(TemporarySibling *tmp, const QString &target, QString *error, bool replace)
 {
     bool ok = finishTemporarySibling(tmp, target, error);
-    if (ok && ::rename(QFile::encodeName(tmp->path).constData(), QFile::encodeName(target).constData()) != 0) {
+    if (ok && renameInto(QFile::encodeName(tmp->path), QFile::encodeName(target), replace) != 0) {
         ok = false;
         if (error)
-            *error = errnoText(QStringLiteral("cannot replace"), target);
+            *error = errno == EEXIST ? QStringLiteral("%1 exists already").arg(target)
+                                     : errnoText(QStringLiteral("cannot replace"), target);
     }
     if (!ok) {
         ::unlink(QFile::encodeName(tmp->path).constData());
@@ -284,19 +301,7 @@ bool writeFileRenamed(const QString &path, const QByteArray &data, bool replace,
     }
     ::close(tmp.fd);
     tmp.fd = -1;
-    const QByteArray from = QFile::encodeName(tmp.path);
-    int rc;
-    if (replace) {
-        rc = ::rename(from.constData(), target.constData());
-    } else {
-        rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
-        if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            // A file system without the flag: link() refuses an existing name just as well.
-            rc = ::link(from.constData(), target.constData());
-            if (rc == 0)
-                ::unlink(from.constData());
-        }
-    }
+    const int rc = renameInto(QFile::encodeName(tmp.path), target, replace);
     if (rc != 0) {
         if (error)
             *error = errno == EEXIST ? QStringLiteral("%1 exists already").arg(path)

@@ -30,8 +30,9 @@ bool createTemporarySibling(const QString &target, TemporarySibling *tmp, QStrin
 // Syncs and closes the temporary file and keeps it, so many can wait to be committed
 // together without holding a descriptor each.
 bool finishTemporarySibling(TemporarySibling *tmp, const QString &target, QString *error);
-// Renames the temporary file over target (syncing and closing it first unless finished).
-bool commitTemporarySibling(TemporarySibling *tmp, const QString &target, QString *error);
+// Renames the temporary file over target (syncing and closing it first unless finished);
+// replace=false refuses an existing target in the same step as the rename.
+bool commitTemporarySibling(TemporarySibling *tmp, const QString &target, QString *error, bool replace = true);
 void discardTemporarySibling(TemporarySibling *tmp);
 
 // A batch output: written beside the target and renamed into place without a sync per file

@@ -25,6 +25,11 @@ const std::atomic<bool> &catchInterrupt()
     return g_interrupted;
 }
 
+void failOversizeWrites()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 bool stderrIsTerminal()
 {
     return ::isatty(STDERR_FILENO) == 1;
