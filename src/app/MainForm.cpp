@@ -20,6 +20,7 @@
 #include "app/workspace/ControlBar.h"
 #include "app/workspace/Workspace.h"
 #include "capture/CaptureCommands.h"
+#include "capture/CaptureSound.h"
 #include "hooks/HookBinding.h"
 #include "capture/HotkeyCommands.h"
 #include "capture/ScanToolHints.h"
@@ -31,6 +32,7 @@
 #include "batch/BatchCommands.h"
 #include "explorer/BrowserCommands.h"
 #include "explorer/DateSearchCommands.h"
+#include "video/RecorderSession.h"
 #include "formats/Conversion.h"
 #include "formats/FormatTable.h"
 #include "document/DocumentRules.h"
@@ -39,6 +41,7 @@
 #include "platform/ScreenGrabber.h"
 #include "platform/DesktopOpen.h"
 #include "platform/DesktopSearchTool.h"
+#include "platform/SoundPlayer.h"
 #include "document/FileCommands.h"
 #include "document/HistoryList.h"
 #include "document/PictureView.h"
@@ -347,6 +350,57 @@ void TMainForm::createCommands()
     });
 
     m_hotkeys = new ov::platform::GlobalHotkeys(this);
+
+    ov::video::RecorderSession::Services rec;
+    rec.controller.grabber = m_services.grabber;
+    rec.controller.defaultFolder = ov::platform::programFile(QStringLiteral("AviPics"));
+    rec.controller.settings = [this] {
+        ov::video::RecorderSettings r;
+        r.folder = m_options.TmpAviPath;
+        r.timerMs = m_options.AviTimerIntrv;
+        r.noTimerSound = m_options.NoAviTimerSound;
+        r.scanSound = m_options.ScanSound;
+        r.grabberSetting = m_options.VdoPixVal;
+        r.frameInit = m_options.AviFrameInit;
+        r.moveGrabber = m_options.MoveGrabber;
+        r.bmpPixelFormat = m_options.BmpPixForm;
+        r.bmpMonochrome = m_options.BmpMonochrome;
+        r.framesPerSecond = m_options.AviFramePerSec;
+        r.deleteAfter = m_options.TmpAviDel;
+        r.copyAfter = m_options.AVICopyDir;
+        r.copyPath = m_options.AviCopyPath;
+        return r;
+    };
+    rec.controller.sound = [this](bool captureSound) {
+        if (captureSound && m_services.sound)
+            m_services.sound->play(ov::platform::programFile(ov::capture::captureSoundFile(m_options.SoundFileNr)));
+        else
+            QApplication::beep();
+    };
+    rec.hooks = m_hookBinding;
+    rec.hotkeys = m_hotkeys;
+    rec.dialogs = m_services.dialogs;
+    rec.texts = &m_lang;
+    rec.registry = m_services.registry;
+    rec.mainWindow = this;
+    rec.hideProgram = [this] { hideForCapture(); };
+    rec.showProgram = [this] { showAfterCapture(false); };
+    rec.setTrayMenuEnabled = [this](bool on) {
+        m_trayMenuBlocked = !on;
+        if (!on && m_trayMenu)
+            m_trayMenu->hide();
+    };
+    rec.setRecorderOpen = [this](bool open) {
+        if (m_hotkeyCommands)
+            m_hotkeyCommands->blocked = open;
+    };
+    rec.setFolder = [this](const QString &folder) { m_options.TmpAviPath = folder; };
+    rec.play = [](const QString &file) { ov::platform::openWithDesktop(file); };
+    m_recorder = new ov::video::RecorderSession(rec, this);
+    connect(m_capture, &CaptureCommands::recorderRequested, this, [this] {
+        m_cutters->ReleaseCutterFrame();
+        m_recorder->start();
+    });
     HotkeyCommands::Services h;
     h.options = &m_options;
     h.document = m_document;

@@ -37,6 +37,9 @@ class TDocument;
 class THistoryList;
 class ViewCommands;
 }
+namespace ov::video {
+class RecorderSession;
+}
 namespace ov::explorer {
 class BrowserCommands;
 class DateSearchCommands;
@@ -258,6 +261,7 @@ private:
     ov::batch::BatchCommands *m_batch = nullptr;
     ov::explorer::BrowserCommands *m_browser = nullptr;
     ov::explorer::DateSearchCommands *m_dateSearch = nullptr;
+    ov::video::RecorderSession *m_recorder = nullptr;
     ov::tools::TextSearchCommands *m_textSearch = nullptr;
     ov::tools::ExeToolCommands *m_exeTools = nullptr;
     std::vector<const CommandSet *> m_commandSets;

@@ -22,7 +22,7 @@ struct MenuPlace
 // The menu bar, left to right.
 const MenuPlace kMenus[] = {
     {"DateiMenuItem", "&Datei",
-     {"ScanMenuItem", "DeskMenuItem", "CoordMenuItem", "WEMenuItem", "ScanTwainMenuItem", "ScanFileMenuItem", "ScanTxtMenuItem", kSeparator, "OpenMenuItem", "ReopenMenuItem",
+     {"ScanMenuItem", "DeskMenuItem", "CoordMenuItem", "WEMenuItem", "AviVdoMenuItem", "ScanTwainMenuItem", "ScanFileMenuItem", "ScanTxtMenuItem", kSeparator, "OpenMenuItem", "ReopenMenuItem",
       "SaveAsMenuItem", "FastSaveMenuItem", kSeparator, "SearchMenuItem", kSeparator, "ExitMenuItem"}},
     {"BearbeitenMenuItem", "&Bearbeiten",
      {"UndoMenuItem", kSeparator, "CutMenuItem", "CopyMenuItem", "PasteMenuItem", kSeparator, "CutterMenuItem",

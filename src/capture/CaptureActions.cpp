@@ -31,6 +31,8 @@ void CaptureCommands::buildCommands()
             [this] { DeskMenuItemClick(false); });
     connect(c.add("CoordMenuItem", QStringLiteral("Scannen K&oordinaten...")), &QAction::triggered, this,
             [this] { CoordMenuItemClick(); });
+    connect(c.add("AviVdoMenuItem", QStringLiteral("Scannen &AVI-Sequenz...")), &QAction::triggered, this,
+            [this] { emit recorderRequested(); });
     connect(c.add("WEMenuItem", QStringLiteral("Scannen &Windowselemente...")), &QAction::triggered, this,
             [this] { WEMenuItemClick(); });
     QMenu *twain = c.addSubmenu("ScanTwainMenuItem", QStringLiteral("Scannen Twain&quelle"));
@@ -60,7 +62,8 @@ void CaptureCommands::buildCommands()
     // Entries whose windows come later are shown disabled.
     connect(c.add("ScanTwain2MenuItem", QStringLiteral("Scannen &Twainquelle...")), &QAction::triggered, this,
             [this] { ScanTwainMenuItemClick(); });
-    c.add("AviVdo2MenuItem", QStringLiteral("Scannen &Avi-Sequenz..."))->setEnabled(false);
+    connect(c.add("AviVdo2MenuItem", QStringLiteral("Scannen &Avi-Sequenz...")), &QAction::triggered, this,
+            [this] { emit recorderRequested(); });
     connect(c.add("WE3MenuItem", QStringLiteral("Scannen &Windowselemente")), &QAction::triggered, this,
             [this] { WEMenuItemClick(); });
     connect(c.add("Coord2MenuItem", QStringLiteral("Scannen K&oordinaten...")), &QAction::triggered, this,

@@ -131,6 +131,10 @@ void CaptureCommands::ScanClick(bool fromHotkey)
         m_hotkeyCapture = false;
         CoordMenuItemClick();
         return;
+    case 7:
+        m_hotkeyCapture = false;
+        emit recorderRequested();
+        return;
     case 8:
         m_hotkeyCapture = false;
         WEMenuItemClick();

@@ -133,6 +133,8 @@ signals:
     void captureFinished(bool withPicture);
     // A scan tool whose window comes later was chosen.
     void toolNotAvailable(int tool);
+    // The AVI sequence: the recorder starts.
+    void recorderRequested();
 
 private:
     void buildCommands();

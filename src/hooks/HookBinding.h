@@ -30,6 +30,8 @@ public:
 signals:
     void leftButtonReleased(QPoint global);
     void grabberMoved(QPoint topLeft);
+    // One press of the Print key anywhere (key down only).
+    void printKeyPressed();
 };
 
 // The mouse hook as a pointer grab of our own window with a crosshair: every button release

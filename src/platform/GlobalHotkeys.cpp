@@ -70,6 +70,8 @@ xcb_keysym_t keysymOf(int key)
         return static_cast<xcb_keysym_t>('a' + (key - Qt::Key_A));
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
         return static_cast<xcb_keysym_t>(key);
+    if (key == Qt::Key_Escape)
+        return 0xff1b; // XK_Escape
     return 0;
 }
 

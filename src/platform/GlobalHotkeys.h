@@ -20,7 +20,7 @@ public:
     ~GlobalHotkeys() override;
 
     // modifiers: Qt::ControlModifier, Qt::AltModifier, Qt::ShiftModifier, Qt::MetaModifier.
-    // key: a letter or digit as Qt::Key (Qt::Key_E ...). False when refused.
+    // key: a letter or digit as Qt::Key (Qt::Key_E ...), or Qt::Key_Escape. False when refused.
     bool registerHotkey(int id, Qt::KeyboardModifiers modifiers, int key);
     void unregisterHotkey(int id);
     void unregisterAll();

@@ -12,6 +12,8 @@
 #include "batch/ImgGalForm.h"
 #include "explorer/ImgPreviewForm.h"
 #include "explorer/DateFindForm.h"
+#include "video/AskAviViewForm.h"
+#include "video/RecorderForm.h"
 #include "explorer/SlideConfigForm.h"
 #include "tools/FileSplitForm.h"
 #include "tools/FileToolForms.h"
@@ -111,6 +113,8 @@ const std::vector<CatalogWindow> &builtWindows()
                  w->setVisible(true);
              return form;
          }},
+        {QStringLiteral("TRecorderForm"), [] { return std::make_unique<ov::video::TRecorderForm>(); }},
+        {QStringLiteral("TAskAviViewBMForm"), [] { return std::make_unique<ov::video::TAskAviViewBMForm>(); }},
         {QStringLiteral("TDateFindBMForm"),
          [] {
              ov::explorer::TDateFindBMForm::Services services;
