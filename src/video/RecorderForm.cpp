@@ -18,6 +18,7 @@ TRecorderForm::TRecorderForm(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::W
         b = new QPushButton(QString::fromUtf8(caption), this);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding); // one row, one height
         row->addWidget(b);
     };
     button(AviStartButton, "AviStartButton", "Timer-St&art");
