@@ -22,6 +22,7 @@
 #include "capture/CaptureCommands.h"
 #include "capture/CaptureSound.h"
 #include "hooks/HookBinding.h"
+#include "hooks/LibraryHookBinding.h"
 #include "capture/HotkeyCommands.h"
 #include "capture/ScanToolHints.h"
 #include "document/Document.h"
@@ -325,9 +326,11 @@ void TMainForm::createCommands()
     c.startProgram = [](const QString &program) { QProcess::startDetached(program, {}); };
     c.switchesChanged = [this] { switchesChanged(); };
     c.releaseCutterFrame = [this] { m_cutters->ReleaseCutterFrame(); };
-    // The pointer hook is our own grab on X11; elsewhere the null binding reports nothing.
-    m_hookBinding = m_services.windowElements ? new ov::hooks::PointerGrabHookBinding(this)
-                                              : new ov::hooks::HookBinding(this);
+    // The pointer hook is our own grab on X11 and the recorder's hooks come from the hook
+    // library; elsewhere the null binding reports nothing.
+    m_hookBinding = m_services.windowElements
+                        ? new ov::hooks::LibraryHookBinding(QCoreApplication::applicationDirPath(), this)
+                        : new ov::hooks::HookBinding(this);
     c.windowElements = m_services.windowElements;
     c.hooks = m_hookBinding;
     c.restoreProgram = [this] { showAfterCapture(false); };
