@@ -83,8 +83,15 @@ int HotkeyCommands::grabHotkeys()
 void HotkeyCommands::UnregisterHotkeys()
 {
     m_wanted = false;
+    releaseHotkeys();
+}
+
+void HotkeyCommands::releaseHotkeys()
+{
+    // Only the six: other windows (the recorder's Escape) keep theirs.
     if (m_hotkeys)
-        m_hotkeys->unregisterAll();
+        for (int id = 1; id <= 6; ++id)
+            m_hotkeys->unregisterHotkey(id);
 }
 
 void HotkeyCommands::setOwnWindowActive(bool active)
@@ -95,7 +102,7 @@ void HotkeyCommands::setOwnWindowActive(bool active)
     if (!m_hotkeys || !m_wanted)
         return;
     if (active)
-        m_hotkeys->unregisterAll();
+        releaseHotkeys();
     else
         grabHotkeys();
 }

@@ -95,6 +95,7 @@ signals:
 private:
     void finishCapture(int id, bool wasVisible);
     int grabHotkeys();
+    void releaseHotkeys();
     void grabTimeScanFrame();
     void beep();
     QString text(const char *key) const;
