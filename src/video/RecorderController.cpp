@@ -16,6 +16,7 @@ namespace ov::video {
 
 RecorderController::RecorderController(Services services, QObject *parent) : QObject(parent), m_s(std::move(services))
 {
+    m_timer.setTimerType(Qt::PreciseTimer); // the frame rate is the interval, not about it
     connect(&m_timer, &QTimer::timeout, this, [this] {
         const ShotOutcome outcome = takeShot(ShotSource::Timer);
         if (outcome != ShotOutcome::Saved) {
