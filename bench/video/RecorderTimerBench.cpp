@@ -39,7 +39,7 @@ int main(int argc, char **argv)
     recorder.deleteFrames();
 
     recorder.startTimer();
-    QTimer::singleShot(10000, &app, [&] {
+    QTimer::singleShot(10000, Qt::PreciseTimer, &app, [&] {
         recorder.stopTimer();
         app.quit();
     });
