@@ -14,6 +14,7 @@
 #include "explorer/DateFindForm.h"
 #include "video/AskAviViewForm.h"
 #include "video/RecorderForm.h"
+#include "video/SaveAviEdtForm.h"
 #include "explorer/SlideConfigForm.h"
 #include "tools/FileSplitForm.h"
 #include "tools/FileToolForms.h"
@@ -114,6 +115,7 @@ const std::vector<CatalogWindow> &builtWindows()
              return form;
          }},
         {QStringLiteral("TRecorderForm"), [] { return std::make_unique<ov::video::TRecorderForm>(); }},
+        {QStringLiteral("TSaveAviEdtForm"), [] { return std::make_unique<ov::video::TSaveAviEdtForm>(); }},
         {QStringLiteral("TAskAviViewBMForm"), [] { return std::make_unique<ov::video::TAskAviViewBMForm>(); }},
         {QStringLiteral("TDateFindBMForm"),
          [] {
