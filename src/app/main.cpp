@@ -54,6 +54,8 @@ int main(int argc, char **argv)
         return ov::batch::RunGalleryCommand(arguments);
     case Kind::AviWrite:
         return ov::video::RunAviWriteCommand(arguments);
+    case Kind::AviExtract:
+        return ov::video::RunAviExtractCommand(arguments);
     case Kind::Version:
         std::printf("orvisto32 %s\n", OV_VERSION);
         return 0;

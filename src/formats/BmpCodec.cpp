@@ -48,10 +48,13 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
-// RLE8/RLE4 decoding into an index buffer; every write is bounds-checked.
-bool decodeRle(ByteView src, int bpp, int width, int height, std::vector<uchar> *indices, QString *error)
+} // namespace
+
+// RLE8/RLE4 decoding onto an index buffer (rows top first); every write is bounds-checked.
+bool decodeRleOnto(ByteView src, int bpp, int width, int height, std::vector<uchar> *indices, QString *error)
 {
-    indices->assign(std::size_t(width) * std::size_t(height), 0);
+    if (indices->size() != std::size_t(width) * std::size_t(height))
+        indices->assign(std::size_t(width) * std::size_t(height), 0);
     std::int64_t pos = 0;
     int x = 0, y = 0; // y counts rows from the bottom
     auto put = [&](int v) {
@@ -97,6 +100,15 @@ bool decodeRle(ByteView src, int bpp, int width, int height, std::vector<uchar> 
             pos += (bytes + 1) & ~std::int64_t(1);
         }
     }
+}
+
+
+namespace {
+
+bool decodeRle(ByteView src, int bpp, int width, int height, std::vector<uchar> *indices, QString *error)
+{
+    indices->assign(std::size_t(width) * std::size_t(height), 0);
+    return decodeRleOnto(src, bpp, width, height, indices, error);
 }
 
 } // namespace

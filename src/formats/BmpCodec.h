@@ -21,6 +21,8 @@ QByteArray encodeBmp(const QImage &image, PixelFormat format);
 
 #include "ByteIo.h"
 
+#include <vector>
+
 namespace ov::formats {
 
 // A device-independent bitmap inside another container (icons, metafile records): the
@@ -39,6 +41,11 @@ struct DibDecoded
     std::int64_t bitsEnd = 0; // offset just after the colour bits
 };
 bool decodeDib(ByteView dib, const DibDecodeOptions &options, DibDecoded *out, QString *error);
+
+// Run-length (RLE8 or RLE4 by bpp) pixel codes drawn onto an index buffer of width x height
+// (rows top first; made and cleared when its size differs): what the codes skip or leave
+// out keeps its index, as a frame that is no key frame needs.
+bool decodeRleOnto(ByteView src, int bpp, int width, int height, std::vector<uchar> *indices, QString *error);
 
 // Information header (40 bytes), bit-field masks or colour table, and pixel rows.
 // *bitsOffset receives where the rows start.

@@ -2,9 +2,14 @@
 
 #include "app/options/Options.h"
 #include "platform/Registry.h"
+#include "formats/BmpCodec.h"
+#include "platform/AtomicFile.h"
+#include "video/AviReader.h"
 #include "video/AviWriter.h"
 #include "video/FrameFolder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -13,15 +18,15 @@ namespace ov::video {
 
 namespace {
 
-int usage(const QString &why)
+int usage(const QString &why, const char *command = "--avi-write")
 {
-    std::fprintf(stderr, "orvisto32 --avi-write: %s\n%s", qPrintable(why), qPrintable(AviCommandHelp()));
+    std::fprintf(stderr, "orvisto32 %s: %s\n%s", command, qPrintable(why), qPrintable(AviCommandHelp()));
     return 2;
 }
 
-int failure(const QString &why)
+int failure(const QString &why, const char *command = "--avi-write")
 {
-    std::fprintf(stderr, "orvisto32 --avi-write: %s\n", qPrintable(why));
+    std::fprintf(stderr, "orvisto32 %s: %s\n", command, qPrintable(why));
     return 1;
 }
 
@@ -29,7 +34,8 @@ int failure(const QString &why)
 
 QString AviCommandHelp()
 {
-    return QStringLiteral("usage: orvisto32 --avi-write [--fps N] [--overwrite] --out FILE.avi FOLDER\n");
+    return QStringLiteral("usage: orvisto32 --avi-write [--fps N] [--overwrite] --out FILE.avi FOLDER\n"
+                          "       orvisto32 --avi-extract FILE.avi (--frame K --out FILE.bmp | --all --out DIR) [--overwrite]\n");
 }
 
 int RunAviWriteCommand(const QStringList &arguments)
@@ -86,6 +92,80 @@ int RunAviWriteCommand(const QStringList &arguments)
             return failure(r.error + QStringLiteral(" (--overwrite replaces it)"));
         return failure(r.error);
     }
+    return 0;
+}
+
+int RunAviExtractCommand(const QStringList &arguments)
+{
+    constexpr const char *kCommand = "--avi-extract";
+    QString out, frameText, file;
+    bool overwrite = false, all = false, ended = false;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (!ended && a == QLatin1String("--")) {
+            ended = true;
+        } else if (!ended && a == QLatin1String("--overwrite")) {
+            overwrite = true;
+        } else if (!ended && a == QLatin1String("--all")) {
+            all = true;
+        } else if (!ended && (a == QLatin1String("--out") || a == QLatin1String("--frame"))) {
+            if (i + 1 >= arguments.size())
+                return usage(QStringLiteral("%1 needs a value").arg(a), kCommand);
+            (a == QLatin1String("--out") ? out : frameText) = arguments[++i];
+        } else if (!ended && a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            return usage(QStringLiteral("unknown option %1").arg(a), kCommand);
+        } else if (file.isEmpty()) {
+            file = a;
+        } else {
+            return usage(QStringLiteral("one video at a time"), kCommand);
+        }
+    }
+    if (file.isEmpty() || out.isEmpty() || all == !frameText.isEmpty())
+        return usage(QStringLiteral("a video, --out and either --frame K or --all are needed"), kCommand);
+    int k = 0;
+    if (!all) {
+        bool ok = false;
+        k = frameText.toInt(&ok);
+        if (!ok || k < 0)
+            return usage(QStringLiteral("--frame takes a frame number from 0"), kCommand);
+        if (!out.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
+            return usage(QStringLiteral("%1 does not end in .bmp").arg(out), kCommand);
+    }
+    QString error;
+    std::unique_ptr<AviReader> reader = AviReader::open(file, &error);
+    if (!reader)
+        return failure(error, kCommand);
+    const auto encode = [&](int index, QByteArray *bytes) {
+        const QImage picture = reader->frame(index, &error);
+        if (picture.isNull())
+            return false;
+        *bytes = ov::formats::encodeBmp(picture, ov::formats::PixelFormat::Bit24);
+        return true;
+    };
+    if (!all) {
+        QByteArray bytes;
+        if (!encode(k, &bytes))
+            return failure(error, kCommand);
+        if (!ov::platform::writeFileRenamed(out, bytes, overwrite, &error))
+            return failure(overwrite ? error : error + QStringLiteral(" (--overwrite replaces it)"), kCommand);
+        return 0;
+    }
+    if (!QDir().mkpath(out))
+        return failure(QStringLiteral("cannot make the folder %1").arg(out), kCommand);
+    if (!overwrite && !frameFiles(out).empty())
+        return failure(QStringLiteral("%1 holds frame files already (--overwrite replaces them)").arg(out), kCommand);
+    QStringList written;
+    for (int i = 0; i < reader->frameCount(); ++i) {
+        QByteArray bytes;
+        const QString path = QDir(out).filePath(FrameNumberText(quint32(i)) + QStringLiteral(".bmp"));
+        if (!encode(i, &bytes) || !ov::platform::writeFileRenamed(path, bytes, overwrite, &error)) {
+            for (const QString &w : written)
+                QFile::remove(w);
+            return failure(error, kCommand);
+        }
+        written << path;
+    }
+    ov::platform::syncFolderEntries(out);
     return 0;
 }
 

@@ -10,6 +10,11 @@ namespace ov::video {
 // Rate: --fps, else the options' AVI rate. Exit 0 written, 1 failed (one line naming the
 // frame or the reason), 2 usage.
 int RunAviWriteCommand(const QStringList &arguments);
+// `orvisto32 --avi-extract FILE.avi (--frame K --out FILE.bmp | --all --out DIR) [--overwrite]`:
+// frame K (from 0), or every frame as 00000000.bmp ... in DIR, as 24-bit bitmaps of the
+// decoded pixels. Never replaces a file (or frame files in DIR) without --overwrite; a
+// failure leaves no file of this run. Exit 0, 1 (one line), 2 usage.
+int RunAviExtractCommand(const QStringList &arguments);
 
 QString AviCommandHelp();
 
