@@ -78,7 +78,8 @@ QImage AviReader::frame(int k, QString *error)
     } else {
         // From the key frame before it, or on from the frame held when that lies between.
         int from = k;
-        while (from > 0 && !m_structure.samples[size_t(from)].key)
+        // Without an index nothing says which are key frames: from the first.
+        while (from > 0 && (!m_structure.samples[size_t(from)].key || m_structure.indexRebuilt))
             --from;
         bool fresh = true;
         if (m_last >= from && m_last < k) {
@@ -91,7 +92,7 @@ QImage AviReader::frame(int k, QString *error)
                 m_last = -1;
                 return {};
             }
-            const bool key = m_structure.samples[size_t(i)].key || (fresh && i == from);
+            const bool key = (m_structure.samples[size_t(i)].key && !m_structure.indexRebuilt) || (fresh && i == from);
             if (!m_decoder->decode(sample, key, &picture, error)) {
                 *error = QStringLiteral("%1: frame %2: %3").arg(m_path).arg(i).arg(*error);
                 m_last = -1;

@@ -61,9 +61,11 @@ public:
                 return false;
             if (!form.startsWith("RIFF"))
                 break;
-            const qint64 end = pos + 8 + qint64(u32(form.constData() + 4));
-            if (end > m_size)
-                return fail(QStringLiteral("the file is cut short"));
+            qint64 end = pos + 8 + qint64(u32(form.constData() + 4));
+            if (end > m_size) {
+                end = m_size; // cut short: what is there still counts
+                m_cut = true;
+            }
             const QByteArray type = form.mid(8, 4);
             if (first ? type != "AVI " : type != "AVIX")
                 break;
@@ -85,6 +87,12 @@ public:
             if (!readIdx1(s))
                 return false;
         }
+        if (s->samples.empty()) {
+            // No index (a recording cut short): the movi lists themselves, chunk by chunk.
+            s->indexRebuilt = true;
+            for (const auto &[from, to] : m_movis)
+                walkMovi(from, to, s, 0);
+        }
         return true;
     }
 
@@ -99,17 +107,26 @@ private:
             if (!read(pos, 8, &h))
                 return false;
             const QByteArray id = h.left(4);
-            const qint64 size = u32(h.constData() + 4);
             const qint64 data = pos + 8;
-            if (size > end - data)
-                return fail(QStringLiteral("chunk %1 reaches past its list").arg(QString::fromLatin1(id.toHex())));
+            qint64 size = u32(h.constData() + 4);
+            QByteArray type;
+            if (id == "LIST" && (size < 4 || !read(data, 4, &type)))
+                return fail(QStringLiteral("an empty list"));
+            if (size > end - data) {
+                // The movi list of a file cut short ends with the file; anything else is damage,
+                // but a cut file may lose its last chunk (its index).
+                if (type == "movi")
+                    size = end - data;
+                else if (m_cut && depth == 0)
+                    break;
+                else
+                    return fail(QStringLiteral("chunk %1 reaches past its list").arg(QString::fromLatin1(id.toHex())));
+            }
             if (id == "LIST") {
-                QByteArray type;
-                if (size < 4 || !read(data, 4, &type))
-                    return fail(QStringLiteral("an empty list"));
                 if (type == "movi") {
                     if (firstForm && m_moviAt < 0)
                         m_moviAt = data; // idx1 offsets count from the "movi" type
+                    m_movis.push_back({data + 4, data + size});
                 } else if (!walkList(data + 4, data + size, s, firstForm, depth + 1)) {
                     return false;
                 }
@@ -135,9 +152,11 @@ private:
         } else if (id == "strh" && size >= 56 && s->fccType.isEmpty()) {
             if (!read(data, 56, &c))
                 return false;
+            ++m_streams;
             if (c.left(4) != "vids")
                 return true; // another stream: only the first video stream counts
             m_inVideoStream = true;
+            m_videoChunk = QByteArray::number(m_streams - 1).rightJustified(2, '0');
             s->fccType = c.left(4);
             s->fccHandler = c.mid(4, 4);
             s->scale = u32(c.constData() + 20);
@@ -182,6 +201,26 @@ private:
             m_idx1Size = size;
         }
         return true;
+    }
+
+    // The video stream's chunks of a movi list ("##db" or "##dc"), into "rec " lists too; a
+    // chunk past the list's end (cut short) ends the walk.
+    void walkMovi(qint64 from, qint64 end, AviStructure *s, int depth)
+    {
+        qint64 pos = from;
+        while (pos + 8 <= end && depth <= 2) {
+            QByteArray h;
+            if (!read(pos, 8, &h))
+                return;
+            const qint64 size = u32(h.constData() + 4), data = pos + 8;
+            if (size > end - data)
+                return;
+            if (h.startsWith("LIST"))
+                walkMovi(data + 4, data + size, s, depth + 1);
+            else if (h.startsWith(m_videoChunk) && (h[2] == 'd') && (h[3] == 'b' || h[3] == 'c'))
+                s->samples.push_back({data, quint32(size), true});
+            pos = data + size + (size & 1);
+        }
     }
 
     bool readStdIndex(qint64 offset, quint32 length, AviStructure *s)
@@ -243,6 +282,10 @@ private:
     qint64 m_size;
     QString *m_error;
     bool m_inVideoStream = false;
+    bool m_cut = false;
+    int m_streams = 0;
+    QByteArray m_videoChunk = "00";
+    std::vector<std::pair<qint64, qint64>> m_movis; // data ranges of the movi lists
     qint64 m_moviAt = -1;
     qint64 m_idx1At = -1, m_idx1Size = 0;
     std::vector<std::pair<qint64, quint32>> m_superIndex;

@@ -38,6 +38,9 @@ struct AviStructure
     quint32 dmlTotalFrames = 0;
     int riffForms = 0;    // "AVI " and every "AVIX"
     bool hasIdx1 = false; // the AVI 1.0 index of the first form
+    // No index was there: the samples come from a walk of the movi lists, and which are key
+    // frames is not known.
+    bool indexRebuilt = false;
     std::vector<AviSample> samples;
 };
 

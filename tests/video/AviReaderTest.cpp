@@ -201,7 +201,18 @@ TEST(AviReader, DamagedFilesGiveAMessageAndNothingElse)
     QByteArray hugeSample = whole;
     const int idx1 = hugeSample.lastIndexOf("idx1");
     hugeSample[idx1 + 8 + 12 + 3] = char(0x7f); // the first sample's size near 2 GB
-    for (const QString &path : {variant("cut.avi", whole.left(whole.size() * 6 / 10)), variant("random.avi", QByteArray(4000, '\x5a')),
+    // Cut at 60 %: no index any more, the frames before the cut still open.
+    {
+        QString error;
+        auto cut = AviReader::open(variant("cut.avi", whole.left(whole.size() * 6 / 10)), &error);
+        ASSERT_TRUE(cut) << error.toStdString();
+        EXPECT_TRUE(cut->structure().indexRebuilt);
+        EXPECT_EQ(cut->frameCount(), 2);
+        auto full = AviReader::open(avi, &error);
+        EXPECT_EQ(cut->frame(1, &error), full->frame(1, &error));
+        EXPECT_TRUE(cut->frame(2, &error).isNull());
+    }
+    for (const QString &path : {variant("random.avi", QByteArray(4000, '\x5a')),
                                 variant("format.avi", wrongFormat), variant("huge.avi", hugeSample)}) {
         QString error;
         auto reader = AviReader::open(path, &error);
