@@ -4,6 +4,7 @@
 #include "formats/ByteIo.h"
 #include "formats/Limits.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ov::video {
@@ -76,6 +77,13 @@ bool FrameDecoder::decode(const QByteArray &sample, bool keyFrame, QImage *out, 
     }
     const ov::formats::ByteView bits(reinterpret_cast<const uchar *>(sample.constData()), sample.size());
     if (runLength()) {
+        // A few codes can describe a large empty frame, but not an unlimited one: beyond
+        // 16 million pixels every byte of the key frame must carry its share.
+        const qint64 pixels = qint64(m_width) * m_height;
+        if (m_indices.size() != size_t(pixels) && pixels > std::max<qint64>(16'000'000, qint64(sample.size()) * 64 * 255)) {
+            *error = QStringLiteral("the run-length data is too short for %1 x %2 pixels").arg(m_width).arg(m_height);
+            return false;
+        }
         if (keyFrame || m_indices.size() != size_t(m_width) * m_height)
             m_indices.assign(size_t(m_width) * m_height, 0);
         if (!ov::formats::decodeRleOnto(bits, m_bpp, m_width, m_height, &m_indices, error))
