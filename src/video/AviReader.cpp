@@ -1,12 +1,13 @@
 #include "video/AviReader.h"
 
 #include "platform/RegularFile.h"
+#include "video/LibavFrameDecoder.h"
 
 #include <limits>
 
 namespace ov::video {
 
-AviReader::AviReader(QString path, AviStructure s, std::unique_ptr<FrameDecoder> decoder)
+AviReader::AviReader(QString path, AviStructure s, std::unique_ptr<IFrameDecoder> decoder)
     : m_path(std::move(path)), m_structure(std::move(s)), m_decoder(std::move(decoder))
 {
 }
@@ -16,10 +17,16 @@ std::unique_ptr<AviReader> AviReader::open(const QString &path, QString *error)
     std::optional<AviStructure> s = readAviStructure(path, error);
     if (!s)
         return nullptr;
-    auto decoder = std::make_unique<FrameDecoder>(s->format);
-    if (!decoder->usable()) {
-        *error = QStringLiteral("%1: %2").arg(path, decoder->error());
-        return nullptr;
+    std::unique_ptr<IFrameDecoder> decoder;
+    if (auto own = std::make_unique<FrameDecoder>(s->format); own->usable()) {
+        decoder = std::move(own);
+    } else {
+        QString why;
+        decoder = LibavFrameDecoder::create(*s, &why);
+        if (!decoder) {
+            *error = QStringLiteral("%1: %2").arg(path, why);
+            return nullptr;
+        }
     }
     if (s->samples.empty()) {
         *error = QStringLiteral("%1: the video holds no frame").arg(path);
@@ -85,7 +92,16 @@ QImage AviReader::frame(int k, QString *error)
         if (m_last >= from && m_last < k) {
             from = m_last + 1;
             fresh = false;
+        } else if (!m_primed && from > 0) {
+            // Some codecs carry their stream headers in the first frame only (MPEG-4 in AVI):
+            // the decoder sees it once before it starts anywhere else.
+            QByteArray first;
+            QImage ignored;
+            QString ignoredError;
+            if (readSample(0, &first, &ignoredError))
+                m_decoder->decode(first, true, &ignored, &ignoredError);
         }
+        m_primed = true;
         for (int i = from; i <= k; ++i) {
             QByteArray sample;
             if (!readSample(i, &sample, error)) {

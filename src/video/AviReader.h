@@ -12,7 +12,7 @@
 namespace ov::video {
 
 // An AVI file opened for its frames: the structure read once, each frame fetched through the
-// index and decoded by our own decoder. A frame of a run-length stream is decoded from the
+// index and decoded by our own decoder, or by libavcodec for the codecs ours does not take. A frame of a run-length stream is decoded from the
 // key frame before it.
 class AviReader
 {
@@ -29,14 +29,15 @@ public:
     QImage frame(int k, QString *error);
 
 private:
-    AviReader(QString path, AviStructure s, std::unique_ptr<FrameDecoder> decoder);
+    AviReader(QString path, AviStructure s, std::unique_ptr<IFrameDecoder> decoder);
     bool readSample(int k, QByteArray *out, QString *error);
 
     QString m_path;
     AviStructure m_structure;
-    std::unique_ptr<FrameDecoder> m_decoder;
+    std::unique_ptr<IFrameDecoder> m_decoder;
     QFile m_file;
-    int m_last = -1; // the frame the run-length state holds
+    int m_last = -1; // the frame the decoder's state holds
+    bool m_primed = false;
     QImage m_lastFrame;
 };
 

@@ -9,10 +9,23 @@
 
 namespace ov::video {
 
+// One video stream's decoding: each sample to an RGB32 picture.
+class IFrameDecoder
+{
+public:
+    virtual ~IFrameDecoder() = default;
+    virtual QSize size() const = 0;
+    // Whether a sample depends on the ones before it (then a frame is decoded from the key
+    // frame before it on).
+    virtual bool drawsOntoPrevious() const = 0;
+    // keyFrame: start afresh (the decoder forgets the frames before).
+    virtual bool decode(const QByteArray &sample, bool keyFrame, QImage *out, QString *error) = 0;
+};
+
 // Our own decoding of the frames the platform's player played: uncompressed bitmaps (1, 4,
 // 8, 16, 24 and 32 bits, bit fields, either row order) and RLE8/RLE4, whose frames that are
 // no key frames draw onto the frame before them. Frames come out as RGB32 pictures.
-class FrameDecoder
+class FrameDecoder : public IFrameDecoder
 {
 public:
     // format: the stream format chunk (a bitmap information header with its colour table).
@@ -21,14 +34,14 @@ public:
     // False (with error()) for a format this decoder does not take; the caller tries another.
     bool usable() const { return m_error.isEmpty(); }
     const QString &error() const { return m_error; }
-    QSize size() const { return QSize(m_width, m_height); }
+    QSize size() const override { return QSize(m_width, m_height); }
     bool runLength() const { return m_bpp == 4 || m_rle8; }
     // Whether a sample depends on the one before (run-length frames that are no key frames).
-    bool drawsOntoPrevious() const { return runLength(); }
+    bool drawsOntoPrevious() const override { return runLength(); }
 
     // Decodes one sample; run-length samples that are not key frames draw onto the last frame
     // decoded. False with a message for damaged data.
-    bool decode(const QByteArray &sample, bool keyFrame, QImage *out, QString *error);
+    bool decode(const QByteArray &sample, bool keyFrame, QImage *out, QString *error) override;
 
 private:
     QByteArray m_format;

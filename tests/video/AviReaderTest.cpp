@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace ov::video;
 
 namespace {
@@ -120,6 +122,47 @@ TEST(AviReader, UncompressedFramesEqualAnIndependentDecoding)
         }
         EXPECT_TRUE(reader->frame(reader->frameCount(), &error).isNull());
         EXPECT_TRUE(error.contains(QLatin1String("no frame"))) << error.toStdString();
+    }
+}
+
+double psnr(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 0;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
+                sum += d * d;
+        }
+    const double mse = sum / (3.0 * a.width() * a.height());
+    return mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+// Other codecs through libavcodec, fed from our own index: Motion JPEG (every frame stands
+// alone) and MPEG-4 with predicted frames (decoded from the key frame before, its headers
+// taken from the first frame), in any order.
+TEST(AviReader, OtherCodecsDecodeLikeAnIndependentPlayer)
+{
+    if (!haveTool("ffmpeg"))
+        GTEST_SKIP() << "ffmpeg is not installed";
+    QTemporaryDir dir;
+    const QString mjpeg = dir.filePath("mj.avi"), mpeg4 = dir.filePath("m4.avi");
+    ASSERT_EQ(run("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=5", "-frames:v", "6",
+                             "-c:v", "mjpeg", "-q:v", "3", mjpeg}), 0);
+    ASSERT_EQ(run("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=5", "-frames:v", "12",
+                             "-c:v", "mpeg4", "-g", "5", "-bf", "0", mpeg4}), 0);
+    for (const QString &avi : {mjpeg, mpeg4}) {
+        SCOPED_TRACE(avi.toStdString());
+        QString error;
+        auto reader = AviReader::open(avi, &error);
+        ASSERT_TRUE(reader) << error.toStdString();
+        for (int k : {reader->frameCount() - 2, 3, 4, 0}) {
+            const QImage mine = reader->frame(k, &error);
+            ASSERT_FALSE(mine.isNull()) << error.toStdString();
+            EXPECT_GE(psnr(mine, ffmpegFrame(avi, k, dir.filePath("ff.bmp"))), 35.0) << "frame " << k;
+        }
     }
 }
 
