@@ -34,6 +34,7 @@
 #include "explorer/BrowserCommands.h"
 #include "explorer/DateSearchCommands.h"
 #include "video/RecorderSession.h"
+#include "video/VideoCommands.h"
 #include "formats/Conversion.h"
 #include "formats/FormatTable.h"
 #include "document/DocumentRules.h"
@@ -398,7 +399,15 @@ void TMainForm::createCommands()
             m_hotkeyCommands->blocked = open;
     };
     rec.setFolder = [this](const QString &folder) { m_options.TmpAviPath = folder; };
-    rec.play = [](const QString &file) { ov::platform::openWithDesktop(file); };
+    ov::video::VideoCommands::Services video;
+    video.dialogs = m_services.dialogs;
+    video.texts = &m_lang;
+    video.registry = m_services.registry;
+    video.grabberSetting = [this] { return int(m_options.VdoPixVal); };
+    video.setRecordingFolder = [this](const QString &folder) { m_options.TmpAviPath = folder; };
+    video.openAsDocument = [this](const QString &file) { m_files->OpenFileByName(file); };
+    m_video = new ov::video::VideoCommands(video, this, this);
+    rec.play = [this](const QString &file) { m_video->PlayAvi(file); };
     m_recorder = new ov::video::RecorderSession(rec, this);
     connect(m_capture, &CaptureCommands::recorderRequested, this, [this] {
         m_cutters->ReleaseCutterFrame();
@@ -517,7 +526,7 @@ void TMainForm::createCommands()
     m_commandSets = {&m_batch->commands(), &m_capture->commands(), &m_files->commands(), &m_edit->commands(), &m_pixels->commands(),
                      &m_cutters->commands(), &m_annotations->commands(), &m_view->commands(),
                      &m_hotkeyCommands->commands(), &m_program->commands(), &m_tools->commands(),
-                     &m_textSearch->commands(), &m_exeTools->commands(), &m_browser->commands(), &m_dateSearch->commands()};
+                     &m_textSearch->commands(), &m_exeTools->commands(), &m_browser->commands(), &m_dateSearch->commands(), &m_video->commands()};
 }
 
 QRect TMainForm::confinementArea() const

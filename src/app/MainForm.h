@@ -39,6 +39,7 @@ class ViewCommands;
 }
 namespace ov::video {
 class RecorderSession;
+class VideoCommands;
 }
 namespace ov::explorer {
 class BrowserCommands;
@@ -262,6 +263,7 @@ private:
     ov::explorer::BrowserCommands *m_browser = nullptr;
     ov::explorer::DateSearchCommands *m_dateSearch = nullptr;
     ov::video::RecorderSession *m_recorder = nullptr;
+    ov::video::VideoCommands *m_video = nullptr;
     ov::tools::TextSearchCommands *m_textSearch = nullptr;
     ov::tools::ExeToolCommands *m_exeTools = nullptr;
     std::vector<const CommandSet *> m_commandSets;

@@ -32,7 +32,7 @@ const MenuPlace kMenus[] = {
      {"WinDimMenuItem", "DocCentMenuItem", "GsMenuItem", "DocFocMenuItem", "TransMenuItem", "FullScreenMenuItem",
       "CoordNetMenuItem", kSeparator, "SystemMenuItem", "StatusBarMenuItem", "FileOutputMenuItem", kSeparator, "AMenuItem"}},
     {"ExtrasMenuItem", "&Extras",
-     {"KonvertMenuItem", "GalerieMenuItem", kSeparator, "ScriptMenuItem", kSeparator, "ExtractMenuItem", "FileExtIconMenuItem", "SplitMenuItem", kSeparator, "BrowserMenuItem"}},
+     {"KonvertMenuItem", "GalerieMenuItem", kSeparator, "ScriptMenuItem", kSeparator, "ExtractMenuItem", "FileExtIconMenuItem", "SplitMenuItem", kSeparator, "BrowserMenuItem", kSeparator, "AviLoadMenuItem", "AviExtractMenuItem"}},
     {"OptionenMenuItem", "&Optionen",
      {"AutoFileMenuItem", "LoupeMenuItem", "FilledShapeMenuItem", "PrintScanMenuItem", "ColViewMenuItem",
       "JpgScaleMenuItem", "TimeScanMenuItem", "FileAsBmpMenuItem", "ExtGraphHKMenuItem", kSeparator,
@@ -72,6 +72,13 @@ int fill(QMenu *menu, std::initializer_list<const char *> entries, const Command
 
 static void PlaceSubmenuEntries(const CommandLookup &lookup)
 {
+    // "Bitmaps in AVI-Frames..." closes "Kon&vertieren".
+    QAction *konvert = lookup(QStringLiteral("KonvertMenuItem"));
+    QAction *frames = lookup(QStringLiteral("BmpsToAviMenuItem"));
+    if (konvert && konvert->menu() && frames) {
+        konvert->menu()->addSeparator();
+        konvert->menu()->addAction(frames);
+    }
     // The marker submenu closes "&Grafik".
     QAction *grafik = lookup(QStringLiteral("GrafikMenuItem"));
     QAction *marker = lookup(QStringLiteral("MarkMenuItem"));

@@ -47,7 +47,8 @@ bool neutral(const QString &text)
         QStringLiteral("&BMP"), QStringLiteral("&JPG"), QStringLiteral("&GIF"), QStringLiteral("&WMF"),
         QStringLiteral("&EMF"), QStringLiteral("&ICO"), QStringLiteral("O&VG"), QStringLiteral("&PNG"),
         // months both languages name alike
-        QStringLiteral("April"), QStringLiteral("August"), QStringLiteral("September"), QStringLiteral("November")};
+        QStringLiteral("April"), QStringLiteral("August"), QStringLiteral("September"), QStringLiteral("November"),
+        QStringLiteral("Stop")};
     if (same.contains(text))
         return true;
     // The pointer shapes keep the names the desktop gives them.

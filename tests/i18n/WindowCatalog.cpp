@@ -13,6 +13,7 @@
 #include "explorer/ImgPreviewForm.h"
 #include "explorer/DateFindForm.h"
 #include "video/AskAviViewForm.h"
+#include "video/AviViewForm.h"
 #include "video/RecorderForm.h"
 #include "video/SaveAviEdtForm.h"
 #include "explorer/SlideConfigForm.h"
@@ -116,6 +117,8 @@ const std::vector<CatalogWindow> &builtWindows()
          }},
         {QStringLiteral("TRecorderForm"), [] { return std::make_unique<ov::video::TRecorderForm>(); }},
         {QStringLiteral("TSaveAviEdtForm"), [] { return std::make_unique<ov::video::TSaveAviEdtForm>(); }},
+        {QStringLiteral("TAviViewBMForm"),
+         [] { return std::make_unique<ov::video::TAviViewBMForm>(ov::video::TAviViewBMForm::Services{}); }},
         {QStringLiteral("TAskAviViewBMForm"), [] { return std::make_unique<ov::video::TAskAviViewBMForm>(); }},
         {QStringLiteral("TDateFindBMForm"),
          [] {

@@ -29,6 +29,7 @@ public:
     std::deque<QString> folderAnswers;
     std::deque<ov::app::FileDialogAnswer> fileAnswers;
     std::deque<std::optional<QString>> inputAnswers;
+    std::deque<std::optional<QColor>> colorAnswers;
 
     std::vector<Box> boxes;
     QStringList folderCaptions;
@@ -86,6 +87,7 @@ private:
         queue.pop_front();
         return v;
     }
+    std::optional<QColor> chooseColor(QWidget *, const QColor &) override { return pop(colorAnswers, std::optional<QColor>()); }
 };
 
 } // namespace ov::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -66,6 +67,8 @@ public:
     {
         return std::nullopt;
     }
+    // The colour dialog with solid colours only; nullopt when cancelled.
+    virtual std::optional<QColor> chooseColor(QWidget *parent, const QColor &initial) { return std::nullopt; }
 };
 
 // "Desc|*.a;*.b|Desc2|*.c" -> "Desc (*.a *.b);;Desc2 (*.c)" for Qt's file dialogs.

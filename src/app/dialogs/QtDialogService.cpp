@@ -4,6 +4,7 @@
 #include "i18n/TextSource.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -207,6 +208,14 @@ std::optional<int> QtDialogService::chooseItem(QWidget *parent, const QString &c
     if (!ok)
         return std::nullopt;
     return static_cast<int>(items.indexOf(chosen));
+}
+
+std::optional<QColor> QtDialogService::chooseColor(QWidget *parent, const QColor &initial)
+{
+    const QColor chosen = QColorDialog::getColor(initial, parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return QColor(chosen.rgb()); // solid: no transparency
 }
 
 } // namespace ov::app
