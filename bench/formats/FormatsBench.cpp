@@ -82,14 +82,15 @@ const QImage &photoWindowDesktop()
 constexpr int kFilters[] = {int(PngFilter::None), int(PngFilter::Up), int(PngFilter::Paeth), int(PngFilter::Smallest),
                             int(PngFilter::FlatOrSmallest)};
 
-// Levels and filters in one piece, then the default (level and filter chosen from the rows)
-// in one piece against bands on every core.
+// Levels and filters in one band, then the default (level and filter chosen from the rows)
+// in one band, in two and four, and in as many as the writer cuts on the free cores.
 void screenArgs(benchmark::internal::Benchmark *b)
 {
-    for (int level : {2, 4, 6, 9})
+    for (int level : {1, 2, 4, 6, 9})
         for (int filter : kFilters)
             b->Args({level, filter, 1});
-    b->Args({-1, int(PngFilter::Auto), 1})->Args({-1, int(PngFilter::Auto), 0});
+    for (int bands : {1, 2, 4, 0})
+        b->Args({-1, int(PngFilter::Auto), bands});
 }
 
 void BM_PngScreenshot(benchmark::State &state) { pngBench(state, desktop()); }
@@ -103,6 +104,7 @@ void BM_PngPhoto(benchmark::State &state) { pngBench(state, photo()); }
 BENCHMARK(BM_PngPhoto)
     ->ArgsProduct({{1, 2, 4, 6}, {int(PngFilter::Up), int(PngFilter::Paeth), int(PngFilter::Smallest)}, {1}})
     ->Args({-1, int(PngFilter::Auto), 1})
+    ->Args({-1, int(PngFilter::Auto), 2})
     ->Args({-1, int(PngFilter::Auto), 0})
     ->Unit(benchmark::kMillisecond);
 
