@@ -12,12 +12,14 @@ cmake --build "$build" --target orvisto32 make_bench_pictures >/dev/null
 tmp=$(mktemp -d)
 # Without -noreset the server goes back to a black screen whenever its last client leaves,
 # and every tool would capture black.
-Xvfb :95 -screen 0 3840x2160x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+# The server picks a free display itself: a fixed number may belong to another run.
+Xvfb -displayfd 3 -screen 0 3840x2160x24 -nolisten tcp -noreset 3>"$tmp/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$tmp"' EXIT
 "$build/bin/make_bench_pictures" "$tmp" 2>/dev/null
-sleep 1
-export DISPLAY=:95 ORVISTO_REGISTRY_DIR="$tmp/registry"
+for _ in $(seq 50); do [[ -s "$tmp/display" ]] && break; sleep 0.1; done
+[[ -s "$tmp/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$tmp/display")" ORVISTO_REGISTRY_DIR="$tmp/registry"
 for name in desktop desktop-text desktop-photo; do
     # Sets the root window's background and leaves (with a non-zero status, which is normal).
     display -window root "$tmp/$name.bmp" || true
@@ -25,7 +27,7 @@ for name in desktop desktop-text desktop-photo; do
     # previous client has just gone; the pause before each run keeps that out of both figures.
     hyperfine --warmup 2 --runs 15 --prepare 'sleep 0.3' --export-json "$tmp/capture.json" \
         -n scrot "scrot -o $tmp/scrot.png" \
-        -n orvisto32 "$build/bin/orvisto32 --capture desktop --out $tmp/ov.png" >/dev/null
+        -n orvisto32 "$build/bin/orvisto32 --capture desktop --overwrite --out $tmp/ov.png" >/dev/null
     out=$(pngcheck -q "$tmp/ov.png" 2>&1) || { echo "pngcheck failed: $out" >&2; exit 1; }
     diff=$(compare -metric AE "$tmp/$name.bmp" "$tmp/ov.png" null: 2>&1 || true)
     [[ "$diff" == 0 ]] || { echo "the capture of $name differs from the screen in $diff pixels" >&2; exit 1; }
