@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 using namespace ov::formats;
 
 namespace {
@@ -51,6 +53,13 @@ void BM_JpegDecode(benchmark::State &state)
 }
 BENCHMARK(BM_JpegDecode)->Unit(benchmark::kMillisecond);
 
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + 1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
 // PNG: libdeflate level x row filter x bands; the size is reported as a counter.
 void pngBench(benchmark::State &state, const QImage &image)
 {
@@ -60,11 +69,16 @@ void pngBench(benchmark::State &state, const QImage &image)
     o.bands = int(state.range(2));
     QByteArray out;
     QString error;
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         encodePng(image, &out, &error, 0, o);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["KB"] = double(out.size()) / 1024.0;
+    // The CPU time of every thread: on a busy machine the time until done says little about
+    // the work that bands add.
+    state.counters["all_cpu_ms"] = benchmark::Counter(1000.0 * (processCpuSeconds() - cpuBefore),
+                                                      benchmark::Counter::kAvgIterations);
 }
 
 const QImage &textDesktop()

@@ -1,5 +1,6 @@
 #include "DeflateJoin.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -20,8 +21,10 @@ class BitReader
 public:
     BitReader(const uchar *data, std::size_t size) : m_data(data), m_size(size) {}
 
-    // Makes at least 56 bits available: enough for a length, a distance and their extra bits.
-    void refill()
+    // Makes at least 56 bits available: enough for a length, a distance and their extra bits,
+    // or for three literals. False once the bits taken run past the end of the data; within
+    // the data's last eight bytes only, so the fast path checks nothing.
+    bool refill()
     {
         if (m_next + 8 <= m_size) {
             std::uint64_t v;
@@ -31,14 +34,16 @@ public:
             m_buffer |= v << m_count;
             m_next += (63 - m_count) >> 3;
             m_count |= 56;
-            return;
+            return true;
         }
         while (m_count <= 56) {
             m_buffer |= std::uint64_t(m_next < m_size ? m_data[m_next] : 0) << m_count;
             ++m_next;
             m_count += 8;
         }
+        return !overrun();
     }
+    unsigned available() const { return m_count; }
     // The next n bits (n <= 32); at least n bits must be in the buffer.
     std::uint32_t peek(unsigned n) const { return std::uint32_t(m_buffer & ((std::uint64_t(1) << n) - 1)); }
     void skip(unsigned n)
@@ -48,7 +53,7 @@ public:
     }
     std::uint32_t take(unsigned n)
     {
-        refill();
+        (void)refill(); // an overrun shows in position()
         const std::uint32_t v = peek(n);
         skip(n);
         return v;
@@ -60,7 +65,7 @@ public:
         m_next = bit >> 3;
         m_buffer = 0;
         m_count = 0;
-        refill();
+        (void)refill();
         skip(unsigned(bit & 7));
     }
     bool overrun() const { return position() > 8 * m_size; }
@@ -73,9 +78,9 @@ private:
     unsigned m_count = 0;
 };
 
-// A canonical Huffman code decoded with a look-up in a table indexed by the next 11 stream
-// bits (codes sit bit-reversed there, as deflate packs them high bit first), followed for the
-// rare longer codes by a look-up in a small second table. Entries hold symbol << 16 | code
+// A canonical Huffman code decoded with a look-up in a table indexed by the next stream bits,
+// at most 11 (codes sit bit-reversed there, as deflate packs them high bit first), followed for
+// the rare longer codes by a look-up in a small second table. Entries hold symbol << 16 | code
 // length; a second-level link holds offset << 16 | 0x8000 | its index bits; 0 marks bits that
 // start no code.
 class HuffmanTable
@@ -105,7 +110,11 @@ public:
             code = (code + perLength[len - 1]) << 1;
             next[len] = code;
         }
-        m_first.fill(0);
+        // Only as many first-level entries as the longest code needs: a block's tables are
+        // built anew for every block, and most codes are short.
+        m_firstBits = longest > int(kFirstBits) ? kFirstBits : longest > 0 ? unsigned(longest) : 1;
+        const unsigned firstSize = 1u << m_firstBits;
+        std::fill_n(m_first.begin(), firstSize, 0);
         m_second.clear();
         const unsigned secondBits = longest > int(kFirstBits) ? unsigned(longest) - kFirstBits : 0;
         for (int symbol = 0; symbol < count; ++symbol) {
@@ -118,7 +127,7 @@ public:
                 reversed |= ((code >> b) & 1u) << (len - 1 - b);
             const std::uint32_t entry = std::uint32_t(symbol) << 16 | len;
             if (len <= kFirstBits) {
-                for (unsigned i = reversed; i < m_first.size(); i += 1u << len)
+                for (unsigned i = reversed; i < firstSize; i += 1u << len)
                     m_first[i] = entry;
                 continue;
             }
@@ -137,7 +146,7 @@ public:
     // The next symbol, or -1 for bits that start no code; the buffer must hold 15 bits.
     int decode(BitReader &in) const
     {
-        std::uint32_t entry = m_first[in.peek(kFirstBits)];
+        std::uint32_t entry = m_first[in.peek(m_firstBits)];
         if (entry & 0x8000)
             entry = m_second[(entry >> 16) + ((in.peek(15) >> kFirstBits) & ((1u << (entry & 15)) - 1))];
         if (!(entry & 15))
@@ -149,6 +158,7 @@ public:
 private:
     std::array<std::uint32_t, 1u << kFirstBits> m_first{};
     std::vector<std::uint32_t> m_second;
+    unsigned m_firstBits = 1;
 };
 
 constexpr uchar kLengthExtraBits[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
@@ -157,19 +167,25 @@ constexpr uchar kDistanceExtraBits[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5,
                                           6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 constexpr uchar kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
-// Steps over a compressed block's symbols up to its end-of-block code.
+// Steps over a compressed block's symbols up to its end-of-block code. Photo rows are mostly
+// literals: up to three are decoded from one refill of the bit buffer.
 bool skipSymbols(BitReader &in, const HuffmanTable &literals, const HuffmanTable &distances)
 {
     for (;;) {
-        in.refill();
-        const int symbol = literals.decode(in);
-        if (symbol < 0 || in.overrun())
+        if (!in.refill())
+            return false;
+        int symbol = literals.decode(in);
+        for (int more = 2; symbol >= 0 && symbol < 256 && more > 0; --more)
+            symbol = literals.decode(in);
+        if (symbol < 0 || symbol > 285)
             return false;
         if (symbol < 256)
             continue;
         if (symbol == 256)
             return true;
-        if (symbol > 285)
+        // A length: its extra bits, a distance code and the distance's extra bits take up to
+        // 5 + 15 + 13 bits.
+        if (in.available() < 33 && !in.refill())
             return false;
         in.skip(kLengthExtraBits[symbol - 257]);
         const int distance = distances.decode(in);
@@ -194,9 +210,10 @@ bool readDynamicCodes(BitReader &in, HuffmanTable &literals, HuffmanTable &dista
     uchar lengths[286 + 30] = {};
     const int total = literalCount + distanceCount;
     for (int i = 0; i < total;) {
-        in.refill();
+        if (!in.refill())
+            return false;
         const int symbol = lengthCode.decode(in);
-        if (symbol < 0 || in.overrun())
+        if (symbol < 0)
             return false;
         if (symbol < 16) {
             lengths[i++] = uchar(symbol);
