@@ -245,16 +245,16 @@ struct Plan
 Plan planFor(const PngDeflateSettings &settings, std::size_t rawBytes, int height)
 {
     const int cores = std::clamp(QThread::idealThreadCount(), 1, 4);
-    const int free = std::max(1, cores / std::max(1, g_running.load()));
+    const int freeCores = std::max(1, cores / std::max(1, g_running.load()));
     Plan plan;
     if (settings.bands > 0) {
         plan.bands = std::clamp(settings.bands, 1, std::max(1, height));
-    } else if (rawBytes >= kMinBandedBytes && free > 1) {
+    } else if (rawBytes >= kMinBandedBytes && freeCores > 1) {
         const int bySize = int(std::min<std::size_t>(rawBytes / kBandBytes, 64));
         const int most = std::max(1, height / 16); // a band of a few rows gains nothing
-        plan.bands = std::clamp(bySize, std::min(free, most), most);
+        plan.bands = std::clamp(bySize, std::min(freeCores, most), most);
     }
-    plan.workers = std::clamp(free, 1, plan.bands);
+    plan.workers = std::clamp(freeCores, 1, plan.bands);
     return plan;
 }
 
