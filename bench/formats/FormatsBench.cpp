@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 using namespace ov::formats;
 
 namespace {
@@ -51,6 +53,13 @@ void BM_JpegDecode(benchmark::State &state)
 }
 BENCHMARK(BM_JpegDecode)->Unit(benchmark::kMillisecond);
 
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + 1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
 // PNG: libdeflate level x row filter x bands; the size is reported as a counter.
 void pngBench(benchmark::State &state, const QImage &image)
 {
@@ -60,11 +69,16 @@ void pngBench(benchmark::State &state, const QImage &image)
     o.bands = int(state.range(2));
     QByteArray out;
     QString error;
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         encodePng(image, &out, &error, 0, o);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["KB"] = double(out.size()) / 1024.0;
+    // The CPU time of every thread: on a busy machine the time until done says little about
+    // the work that bands add.
+    state.counters["all_cpu_ms"] = benchmark::Counter(1000.0 * (processCpuSeconds() - cpuBefore),
+                                                      benchmark::Counter::kAvgIterations);
 }
 
 const QImage &textDesktop()
@@ -82,14 +96,15 @@ const QImage &photoWindowDesktop()
 constexpr int kFilters[] = {int(PngFilter::None), int(PngFilter::Up), int(PngFilter::Paeth), int(PngFilter::Smallest),
                             int(PngFilter::FlatOrSmallest)};
 
-// Levels and filters in one piece, then the default (level and filter chosen from the rows)
-// in one piece against bands on every core.
+// Levels and filters in one band, then the default (level and filter chosen from the rows)
+// in one band, in two and four, and in as many as the writer cuts on the free cores.
 void screenArgs(benchmark::internal::Benchmark *b)
 {
-    for (int level : {2, 4, 6, 9})
+    for (int level : {1, 2, 4, 6, 9})
         for (int filter : kFilters)
             b->Args({level, filter, 1});
-    b->Args({-1, int(PngFilter::Auto), 1})->Args({-1, int(PngFilter::Auto), 0});
+    for (int bands : {1, 2, 4, 0})
+        b->Args({-1, int(PngFilter::Auto), bands});
 }
 
 void BM_PngScreenshot(benchmark::State &state) { pngBench(state, desktop()); }
@@ -103,6 +118,7 @@ void BM_PngPhoto(benchmark::State &state) { pngBench(state, photo()); }
 BENCHMARK(BM_PngPhoto)
     ->ArgsProduct({{1, 2, 4, 6}, {int(PngFilter::Up), int(PngFilter::Paeth), int(PngFilter::Smallest)}, {1}})
     ->Args({-1, int(PngFilter::Auto), 1})
+    ->Args({-1, int(PngFilter::Auto), 2})
     ->Args({-1, int(PngFilter::Auto), 0})
     ->Unit(benchmark::kMillisecond);
 

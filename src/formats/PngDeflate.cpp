@@ -1,5 +1,7 @@
 #include "PngDeflate.h"
 
+#include "DeflateJoin.h"
+
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -29,8 +31,10 @@ using uchar = unsigned char;
 constexpr int kScreenLevel = 6;
 constexpr int kPhotoLevel = 2;
 
-// Pictures below this many filtered bytes are compressed in one piece.
+// Pictures below this many filtered bytes are compressed in one band; larger ones in bands
+// of about kBandBytes on the free cores.
 constexpr std::size_t kMinBandedBytes = std::size_t(4) << 20;
+constexpr std::size_t kBandBytes = std::size_t(2) << 20;
 
 // PNG encodes running at once in this process: bands only use the cores the others leave.
 std::atomic<int> g_running{0};
@@ -166,56 +170,6 @@ void filterRow(PngFilter filter, const uchar *cur, const uchar *prev, std::size_
     }
 }
 
-// Turns a complete raw deflate stream into one that continues: clears the final-block bit of
-// its last block and appends an empty stored block, which ends on a byte boundary, so the
-// next band's stream can follow. libdeflate compresses whole buffers only, so the last
-// block's header is found by walking the stream block by block with zlib's inflate.
-// `stream` must have 5 bytes of room past `size`; returns the new size, or 0 on failure.
-std::size_t continueStream(uchar *stream, std::size_t size)
-{
-    z_stream z{};
-    if (inflateInit2(&z, -15) != Z_OK)
-        return 0;
-    std::vector<uchar> sink(std::size_t(1) << 18);
-    z.next_in = stream;
-    z.avail_in = uInt(size);
-    std::size_t headerByte = 0; // the first block's header starts at bit 0 of byte 0
-    uchar headerMask = 1;
-    int unusedBits = -1;
-    for (;;) {
-        z.next_out = sink.data();
-        z.avail_out = uInt(sink.size());
-        const int result = inflate(&z, Z_BLOCK);
-        if (result != Z_OK || (z.avail_out != 0 && z.avail_in == 0 && !(z.data_type & 128)))
-            break;
-        if (!(z.data_type & 128))
-            continue; // the sink was full in mid-block
-        if (z.data_type & 64) { // the block just ended was the final one
-            unusedBits = z.data_type & 7;
-            break;
-        }
-        // The next block's header starts right after the bits consumed so far.
-        const std::size_t consumed = std::size_t(z.next_in - stream);
-        const int bits = z.data_type & 7;
-        headerByte = bits ? consumed - 1 : consumed;
-        headerMask = uchar(bits ? 0x100 >> bits : 1);
-        if (headerByte >= size)
-            break;
-    }
-    const bool whole = unusedBits >= 0 && z.avail_in == 0;
-    inflateEnd(&z);
-    if (!whole || !(stream[headerByte] & headerMask))
-        return 0;
-    stream[headerByte] = uchar(stream[headerByte] & ~headerMask);
-    // Empty stored block: header bits 000 (in the zero padding when 3 bits are left), then
-    // LEN 0 and NLEN 0xffff on the next byte boundary.
-    if (unusedBits < 3)
-        stream[size++] = 0;
-    const uchar lengths[4] = {0x00, 0x00, 0xff, 0xff};
-    std::memcpy(stream + size, lengths, 4);
-    return size + 4;
-}
-
 struct Band
 {
     int first = 0, last = 0;
@@ -227,14 +181,14 @@ struct Band
     bool ok = false;
 };
 
-void compressBand(const PngRowSource &source, const PngDeflateSettings &settings, PngFilter filter, bool lastBand, Band &band)
+// Filters and compresses one band of rows into its own raw deflate stream. `filtered` has
+// room for the band's filtered rows; a worker keeps it for all its bands.
+void compressBand(const PngRowSource &source, const PngDeflateSettings &settings, PngFilter filter, bool lastBand,
+                   uchar *filtered, Band &band)
 {
     const std::size_t n = source.rowBytes, stride = n + 1;
     const int rows = band.last - band.first;
     band.rawBytes = stride * std::size_t(rows);
-    std::unique_ptr<uchar[]> filtered(new (std::nothrow) uchar[band.rawBytes]);
-    if (!filtered)
-        return;
     // Each row is read straight into its place and stays there when it goes unfiltered; a row
     // that is filtered is kept apart first, as the row above of the next one. Rows before the
     // first are zero in the PNG filters; a band further down starts from the row above it.
@@ -246,7 +200,7 @@ void compressBand(const PngRowSource &source, const PngDeflateSettings &settings
     }
     int busyRows = 0, slot = 1;
     for (int y = band.first; y < band.last; ++y) {
-        uchar *out = filtered.get() + stride * std::size_t(y - band.first);
+        uchar *out = filtered + stride * std::size_t(y - band.first);
         source.row(y, out + 1);
         PngFilter rowFilter = filter;
         if (filter == PngFilter::FlatOrSmallest) {
@@ -273,22 +227,35 @@ void compressBand(const PngRowSource &source, const PngDeflateSettings &settings
     band.packed.reset(new (std::nothrow) uchar[capacity]);
     if (!band.packed)
         return;
-    band.packedSize = libdeflate_deflate_compress(compressor, filtered.get(), band.rawBytes, band.packed.get(), capacity - 8);
-    band.adler = libdeflate_adler32(1, filtered.get(), band.rawBytes);
-    filtered.reset();
+    band.packedSize = libdeflate_deflate_compress(compressor, filtered, band.rawBytes, band.packed.get(), capacity - 8);
+    band.adler = libdeflate_adler32(1, filtered, band.rawBytes);
     if (band.packedSize != 0 && !lastBand)
-        band.packedSize = continueStream(band.packed.get(), band.packedSize);
+        band.packedSize = continueDeflateStream(band.packed.get(), band.packedSize);
     band.ok = band.packedSize != 0;
 }
 
-int bandCount(const PngDeflateSettings &settings, std::size_t rawBytes, int height)
+struct Plan
 {
-    if (settings.bands > 0)
-        return std::clamp(settings.bands, 1, std::max(1, height));
-    if (rawBytes < kMinBandedBytes)
-        return 1;
+    int bands = 1;
+    int workers = 1;
+};
+
+// Large pictures are cut into more bands than there are workers, so that a worker that
+// drew flat rows takes on more of them while another compresses busy ones.
+Plan planFor(const PngDeflateSettings &settings, std::size_t rawBytes, int height)
+{
     const int cores = std::clamp(QThread::idealThreadCount(), 1, 4);
-    return std::clamp(cores / std::max(1, g_running.load()), 1, std::max(1, std::min(4, height / 16)));
+    const int freeCores = std::max(1, cores / std::max(1, g_running.load()));
+    Plan plan;
+    if (settings.bands > 0) {
+        plan.bands = std::clamp(settings.bands, 1, std::max(1, height));
+    } else if (rawBytes >= kMinBandedBytes && freeCores > 1) {
+        const int bySize = int(std::min<std::size_t>(rawBytes / kBandBytes, 64));
+        const int most = std::max(1, height / 16); // a band of a few rows gains nothing
+        plan.bands = std::clamp(bySize, std::min(freeCores, most), most);
+    }
+    plan.workers = std::clamp(freeCores, 1, plan.bands);
+    return plan;
 }
 
 } // namespace
@@ -306,22 +273,28 @@ bool compressPngRows(const PngRowSource &source, const PngDeflateSettings &setti
     if (filter == PngFilter::Auto)
         filter = source.pixelBytes >= 3 ? PngFilter::FlatOrSmallest : PngFilter::None;
     const std::size_t stride = source.rowBytes + 1;
-    const int parts = bandCount(settings, stride * std::size_t(source.height), source.height);
-    std::vector<Band> bands(static_cast<std::size_t>(parts));
-    // Every band but the last is walked once more to join it to the next, so it gets a
-    // tenth fewer rows and the bands finish together.
-    const double shares = 0.9 * (parts - 1) + 1.0;
-    for (int i = 0; i < parts; ++i) {
-        bands[std::size_t(i)].first = i == 0 ? 0 : bands[std::size_t(i - 1)].last;
-        bands[std::size_t(i)].last = i == parts - 1 ? source.height
-                                                    : std::max(bands[std::size_t(i)].first + 1,
-                                                               int(double(source.height) * 0.9 * (i + 1) / shares));
+    const Plan plan = planFor(settings, stride * std::size_t(source.height), source.height);
+    std::vector<Band> bands(static_cast<std::size_t>(plan.bands));
+    for (int i = 0; i < plan.bands; ++i) {
+        bands[std::size_t(i)].first = int(std::int64_t(source.height) * i / plan.bands);
+        bands[std::size_t(i)].last = int(std::int64_t(source.height) * (i + 1) / plan.bands);
     }
+    int tallest = 0;
+    for (const Band &b : bands)
+        tallest = std::max(tallest, b.last - b.first);
+    std::atomic<int> next{0};
+    auto work = [&] {
+        std::unique_ptr<uchar[]> filtered(new (std::nothrow) uchar[stride * std::size_t(tallest)]);
+        if (!filtered)
+            return; // its bands stay undone, and the picture fails
+        for (int i = next++; i < plan.bands; i = next++)
+            compressBand(source, settings, filter, i == plan.bands - 1, filtered.get(), bands[std::size_t(i)]);
+    };
     {
         std::vector<std::thread> pool;
-        for (int i = 1; i < parts; ++i)
-            pool.emplace_back([&, i] { compressBand(source, settings, filter, i == parts - 1, bands[std::size_t(i)]); });
-        compressBand(source, settings, filter, parts == 1, bands[0]);
+        for (int i = 1; i < plan.workers; ++i)
+            pool.emplace_back(work);
+        work();
         for (std::thread &t : pool)
             t.join();
     }

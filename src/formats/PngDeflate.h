@@ -23,7 +23,7 @@ struct PngDeflateSettings
 {
     int level = -1;                  // libdeflate level 1..12; -1: chosen from the filtered rows
     PngFilter filter = PngFilter::Auto;
-    int bands = 0;                   // pieces compressed at once; 0: by free cores and size
+    int bands = 0;                   // bands of rows compressed apart; 0: by free cores and size
 };
 
 // The picture's rows in the file's sample layout (RGB, RGBA or packed palette indices).
@@ -36,7 +36,8 @@ struct PngRowSource
 };
 
 // The zlib stream that the IDAT chunks carry: the rows filtered and compressed with
-// libdeflate. Large pictures are compressed in bands at once, joined into one stream.
+// libdeflate. Large pictures are cut into bands of rows that the free cores compress, taking
+// the next band as they finish one; the bands' streams are joined into one.
 // False when memory runs out.
 bool compressPngRows(const PngRowSource &source, const PngDeflateSettings &settings, QByteArray *zlib);
 
