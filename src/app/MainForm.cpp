@@ -43,6 +43,7 @@
 #include "document/ViewCommands.h"
 #include "i18n/LanguageHub.h"
 #include "platform/GlobalHotkeys.h"
+#include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/X11Window.h"
@@ -57,7 +58,6 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
-#include <QSettings>
 #include <QStatusBar>
 
 namespace ov::app {
@@ -314,8 +314,12 @@ void TMainForm::createCommands()
     c.centreProgram = [this] { centreOnDesktop(*this); };
     c.setStatusText = [this](const QString &t) { m_statusBar->setPanelText(0, t); };
     c.remoteProgram = [] {
-        const QString ini = ov::platform::programFile(QStringLiteral("OV5.ini"));
-        return QSettings(ini, QSettings::IniFormat).value(QStringLiteral("OV_NetGrabber/AppPath")).toString();
+        // Read with the profile rules of the file (a general settings reader would take the
+        // value apart at "," and ";" and rewrite the file in its own way).
+        ov::platform::IniFile ini;
+        if (!ini.load(ov::platform::programFile(QStringLiteral("OV5.ini")), nullptr))
+            return QString();
+        return ini.value(QStringLiteral("OV_NetGrabber"), QStringLiteral("AppPath"), QString());
     };
     c.startProgram = [](const QString &program) { QProcess::startDetached(program, {}); };
     c.switchesChanged = [this] { switchesChanged(); };
