@@ -10,6 +10,7 @@
 #include "app/StatusBar.h"
 #include "app/commands/CommandSet.h"
 #include "app/dialogs/BarPopupMenu.h"
+#include "app/dialogs/BaseDockForm.h"
 #include "app/commands/IdleCommands.h"
 #include "app/dialogs/DialogService.h"
 #include "app/dialogs/HelpTopics.h"
@@ -30,6 +31,8 @@
 #include "tools/ToolCommands.h"
 #include "batch/BatchCommands.h"
 #include "explorer/BrowserCommands.h"
+#include "explorer/ExplorerCommands.h"
+#include "platform/MountTable.h"
 #include "formats/Conversion.h"
 #include "formats/FormatTable.h"
 #include "document/DocumentRules.h"
@@ -440,6 +443,42 @@ void TMainForm::createCommands()
     };
     m_browser = new ov::explorer::BrowserCommands(browser, this, this);
 
+    ov::explorer::ExplorerCommands::Services ex;
+    ex.dialogs = m_services.dialogs;
+    ex.texts = &m_lang;
+    ex.registry = m_services.registry;
+    ex.options = &m_options;
+    ex.mounts = ov::platform::createMountTable();
+    ex.iniPath = ov::platform::programFile(QStringLiteral("OV5.ini"));
+    ex.autosaveFolder = ov::platform::programFile(QStringLiteral("Autosave"));
+    ex.home = QDir::homePath();
+    ex.today = [] { return QDate::currentDate(); };
+    ex.dock = [this](TBaseDockForm *form) { m_dockPanels->addDockWindow(form, TDockPanels::Role::Explorer); };
+    ex.dockLeft = [this](TBaseDockForm *top, TBaseDockForm *bottom) {
+        // As a stored layout is applied: docking by the program keeps the magnetic flag.
+        DockPanelLayout layout;
+        layout.width = TDockPanels::kSidePanelWidth;
+        const int half = std::max(120, m_scrollBox->height() / 2);
+        layout.windows = {{top->ClassName(), half, true}, {bottom->ClassName(), half, true}};
+        m_dockPanels->applyPanelLayout(Qt::LeftDockWidgetArea, layout);
+    };
+    ex.snapMagnetic = [this] { return m_dockPanels->snapMagnetic(frameGeometry(), m_options.ExpDimParts); };
+    ex.magneticChanged = [this] { m_dockPanels->updateDockRules(); };
+    ex.openFile = [this](const QString &path) {
+        emit openFileRequested(path);
+        return m_document->DocHasFile && m_document->DocFileName == path;
+    };
+    ex.endCropFrame = [this] { m_cutters->ReleaseCutterFrame(); };
+    ex.showFileInfo = [this](const QString &path) {
+        // The information window must not resize the main window meanwhile.
+        const bool autoSize = m_options.AutoWinSize;
+        m_options.AutoWinSize = false;
+        m_exeTools->ShowFileInfo(path, false);
+        m_options.AutoWinSize = autoSize;
+    };
+    ex.openWithDesktop = [](const QString &path, QString *error) { return ov::platform::openWithDesktop(path, error); };
+    m_explorer = new ov::explorer::ExplorerCommands(std::move(ex), this, this);
+
     ov::batch::BatchServices batch;
     batch.dialogs = m_services.dialogs;
     batch.texts = &m_lang;
@@ -452,7 +491,8 @@ void TMainForm::createCommands()
     m_commandSets = {&m_batch->commands(), &m_capture->commands(), &m_files->commands(), &m_edit->commands(), &m_pixels->commands(),
                      &m_cutters->commands(), &m_annotations->commands(), &m_view->commands(),
                      &m_hotkeyCommands->commands(), &m_program->commands(), &m_tools->commands(),
-                     &m_textSearch->commands(), &m_exeTools->commands(), &m_browser->commands()};
+                     &m_textSearch->commands(), &m_exeTools->commands(), &m_browser->commands(),
+                     &m_explorer->commands()};
 }
 
 QRect TMainForm::confinementArea() const
@@ -596,6 +636,9 @@ void TMainForm::createWindow()
     // dock rules are ready for them.
     m_dockPanels->updateDockRules();
     m_dockPanels->RestoreDockLayout(reg, m_options.FileExp);
+    // Without a stored place the pair starts docked in the left panel.
+    m_explorer->placeAtStart(RegKey::open(reg, Hive::CurrentUser, guiSubKey(QStringLiteral("TDirBDForm")), false).has_value()
+                             || RegKey::open(reg, Hive::CurrentUser, guiSubKey(QStringLiteral("LeftDockPanel")), false).has_value());
 
     if (!m_services.arguments.isEmpty())
         QMetaObject::invokeMethod(this, [this, file = m_services.arguments.first()] { openFile(file); },

@@ -39,6 +39,7 @@ class ViewCommands;
 }
 namespace ov::explorer {
 class BrowserCommands;
+class ExplorerCommands;
 }
 namespace ov::batch {
 class BatchCommands;
@@ -166,6 +167,7 @@ public:
     void SetToolWindowsVisible(bool show);
     TWorkspace &workspace() { return *m_workspace; }
     TDockPanels &dockPanels() { return *m_dockPanels; }
+    ov::explorer::ExplorerCommands *explorer() const { return m_explorer; }
 
 signals:
     // `WM_APP_STARTSCAN`: run the capture command of the current scan tool.
@@ -256,6 +258,7 @@ private:
     ov::tools::ToolCommands *m_tools = nullptr;
     ov::batch::BatchCommands *m_batch = nullptr;
     ov::explorer::BrowserCommands *m_browser = nullptr;
+    ov::explorer::ExplorerCommands *m_explorer = nullptr;
     ov::tools::TextSearchCommands *m_textSearch = nullptr;
     ov::tools::ExeToolCommands *m_exeTools = nullptr;
     std::vector<const CommandSet *> m_commandSets;

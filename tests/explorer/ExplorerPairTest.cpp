@@ -1,0 +1,206 @@
+#include "FakeDialogService.h"
+#include "app/commands/CommandSet.h"
+#include "app/options/Options.h"
+#include "explorer/ExplorerCommands.h"
+#include "explorer/ExplorerForms.h"
+#include "platform/MountTable.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QMainWindow>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace ov::explorer;
+using ov::app::MsgResult;
+
+namespace {
+
+class FakeMounts : public ov::platform::IMountTable
+{
+public:
+    std::vector<ov::platform::MountPoint> list;
+    std::vector<ov::platform::MountPoint> mounts() const override { return list; }
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The pair with a private program folder, a storage folder, a fixed day and fake mounts.
+class ExplorerPairTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QMainWindow window;
+    ov::test::FakeDialogService dialogs;
+    ov::app::TOrvistoOptions options;
+    std::shared_ptr<FakeMounts> mounts = std::make_shared<FakeMounts>();
+    QStringList opened;
+    std::unique_ptr<ExplorerCommands> pair;
+
+    QString ini() const { return dir.filePath("OV5.ini"); }
+    QString autosave() const { return dir.filePath("Autosave"); }
+    QString out() const { return dir.filePath("Ablage"); }
+
+    void SetUp() override
+    {
+        QDir().mkpath(autosave());
+        QDir().mkpath(out());
+        options.OutDir = out();
+    }
+
+    void make()
+    {
+        ExplorerCommands::Services s;
+        s.dialogs = &dialogs;
+        s.options = &options;
+        s.mounts = mounts;
+        s.iniPath = ini();
+        s.autosaveFolder = autosave();
+        s.home = dir.path();
+        s.today = [] { return QDate::currentDate(); };
+        s.openFile = [this](const QString &path) {
+            opened << path;
+            return true;
+        };
+        pair = std::make_unique<ExplorerCommands>(s, &window);
+    }
+
+    QStringList internTexts() const
+    {
+        QStringList out;
+        for (QTreeWidgetItemIterator it(pair->dirForm()->InternTreeView); *it; ++it)
+            out << (*it)->text(0);
+        return out;
+    }
+    QStringList listed() const
+    {
+        QStringList texts;
+        for (int r = 0; r < pair->navForm()->model()->rowCount(); ++r)
+            texts << pair->navForm()->model()->item(r)->text();
+        return texts;
+    }
+};
+
+} // namespace
+
+TEST_F(ExplorerPairTest, EntriesShowInFileOrderAndNamesAreComparedWithoutCase)
+{
+    writeAll(ini(), "; hand-written\n[Entrys]\nZoo=/srv/zoo\nÄpfel, Birnen; Sorten=/srv/obst\nablage=/x\nURLAUB=/u\n"
+                    "[OV_NetGrabber]\nAppPath=/opt/ng\n");
+    make();
+    const QStringList texts = internTexts();
+    // "ablage" is taken by the fixed node "Ablage".
+    EXPECT_EQ(texts.mid(14), (QStringList{"Zoo", "Äpfel, Birnen; Sorten", "URLAUB"}));
+    EXPECT_EQ(pair->internNodes().text(15), "Äpfel, Birnen; Sorten");
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(ExplorerPairTest, ANewEntryNeedsAFreeNameAndAChosenFolder)
+{
+    const QByteArray before = "; mine\n[Entrys]\nUrlaub=/u\n";
+    writeAll(ini(), before);
+    make();
+    // Same name in other letters: refused, the first entry's folder stays.
+    dialogs.inputAnswers.push_back(QString("urlaub"));
+    pair->NewDynamicEntry();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.folderCaptions.isEmpty());
+    // A name that cannot be a key.
+    dialogs.inputAnswers.push_back(QString("a=b"));
+    pair->NewDynamicEntry();
+    EXPECT_EQ(dialogs.boxes.size(), 2u);
+    // A cancelled folder choice stores nothing.
+    dialogs.inputAnswers.push_back(QString("Sommer"));
+    dialogs.folderAnswers.push_back(QString());
+    pair->NewDynamicEntry();
+    EXPECT_EQ(readAll(ini()), before);
+    EXPECT_EQ(pair->internNodes().count(), 15);
+    // A chosen folder adds one line and one node.
+    dialogs.inputAnswers.push_back(QString("Sommer"));
+    dialogs.folderAnswers.push_back(dir.path());
+    pair->NewDynamicEntry();
+    EXPECT_EQ(readAll(ini()), before + "Sommer=" + dir.path().toUtf8() + "\n");
+    EXPECT_EQ(pair->internNodes().count(), 16);
+}
+
+TEST_F(ExplorerPairTest, AnEntryWithoutFolderAndACancelledChoiceListNothing)
+{
+    writeAll(ini(), "[Entrys]\nLeer=\n");
+    make();
+    pair->SelectInternNode(14);
+    EXPECT_TRUE(listed().isEmpty());
+    ASSERT_EQ(dialogs.boxes.size(), 1u); // says so instead of listing "/"
+    pair->SelectInternNode(InternNodes::kChoice);
+    EXPECT_EQ(dialogs.folderCaptions.size(), 1);
+    EXPECT_TRUE(listed().isEmpty());
+}
+
+TEST_F(ExplorerPairTest, EveryItemKeepsItsRealPath)
+{
+    writeAll(autosave() + "/OV_Scan_1.bmp", "a");
+    writeAll(out() + "/OV_Scan_1.BMP", "b");
+    writeAll(out() + "/Foto.JPG", "c");
+    make();
+    pair->SelectInternNode(8); // "Heute": both copies
+    ASSERT_EQ(listed(), (QStringList{"ov_scan_1.bmp", "foto.jpg", "ov_scan_1.bmp"}));
+    const QStringList paths = pair->navForm()->listedPaths();
+    EXPECT_EQ(paths, (QStringList{autosave() + "/OV_Scan_1.bmp", out() + "/Foto.JPG", out() + "/OV_Scan_1.BMP"}));
+    pair->ChooseItem(paths[2]);
+    EXPECT_EQ(opened, QStringList{out() + "/OV_Scan_1.BMP"});
+    EXPECT_EQ(pair->navForm()->caption(), "3");
+    // A file gone before the click: a message, nothing opened, the list read again.
+    QFile::remove(paths[1]);
+    pair->ChooseItem(paths[1]);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(listed().size(), 2);
+}
+
+TEST_F(ExplorerPairTest, DateSearchResultsAreListedAsGiven)
+{
+    make();
+    QSignalSpy asked(pair.get(), &ExplorerCommands::dateSearchRequested);
+    pair->DateSearchCommand();
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(pair->selectedInternNode(), InternNodes::kDateSearch);
+    pair->ShowDateSearchResults({out() + "/B.png", autosave() + "/a.bmp"});
+    EXPECT_EQ(listed(), (QStringList{"b.png", "a.bmp"}));
+    EXPECT_EQ(pair->navForm()->listedPaths().value(0), out() + "/B.png");
+}
+
+TEST_F(ExplorerPairTest, ExternShowsTheMountsAndNavigatesExactNamesFirst)
+{
+    QDir(dir.path()).mkpath("Bilder/2026");
+    QDir(dir.path()).mkpath("bilder");
+    writeAll(dir.filePath("Bilder/2026/a.txt"), "x");
+    mounts->list = {{dir.filePath("Bilder"), "ext4", "/dev/sdb1", ov::platform::DriveKind::Removable},
+                    {"/mnt/nas", "nfs4", "nas:/x", ov::platform::DriveKind::Remote}};
+    make();
+    pair->dirForm()->DirPageControl->setCurrentIndex(1);
+    QTreeWidget *ext = pair->dirForm()->ExternTreeView;
+    QStringList roots;
+    for (int i = 0; i < ext->topLevelItemCount(); ++i)
+        roots << ext->topLevelItem(i)->text(0);
+    EXPECT_EQ(roots, (QStringList{dir.path(), "/", dir.filePath("Bilder"), "/mnt/nas"}));
+    // Below the home root (not the mount of the same folder), "bilder" and "Bilder" both exist.
+    pair->NavigateToFolder(dir.filePath("bilder"));
+    EXPECT_EQ(pair->NodePath(ext->currentItem()), dir.filePath("bilder") + "/");
+    pair->NavigateToFolder(dir.filePath("Bilder/2026/missing"));
+    EXPECT_EQ(pair->NodePath(ext->currentItem()), dir.filePath("Bilder/2026") + "/");
+    EXPECT_EQ(listed(), QStringList{"a.txt"}); // every file on the Extern page, as written
+}
