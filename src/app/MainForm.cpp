@@ -32,7 +32,9 @@
 #include "batch/BatchCommands.h"
 #include "explorer/BrowserCommands.h"
 #include "explorer/ExplorerCommands.h"
+#include "platform/FileManagerBus.h"
 #include "platform/MountTable.h"
+#include "platform/Trash.h"
 #include "formats/Conversion.h"
 #include "formats/FormatTable.h"
 #include "document/DocumentRules.h"
@@ -61,6 +63,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 
 namespace ov::app {
@@ -477,6 +480,12 @@ void TMainForm::createCommands()
         m_options.AutoWinSize = autoSize;
     };
     ex.openWithDesktop = [](const QString &path, QString *error) { return ov::platform::openWithDesktop(path, error); };
+    ex.fileManager = ov::platform::createFileManager();
+    ex.findProgram = [](const QString &program) { return QStandardPaths::findExecutable(program); };
+    ex.startProgram = [](const QString &program, const QStringList &arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
+    ex.moveToTrash = [](const QString &path, QString *error) { return ov::platform::moveToTrash(path, error); };
     m_explorer = new ov::explorer::ExplorerCommands(std::move(ex), this, this);
 
     ov::batch::BatchServices batch;

@@ -19,6 +19,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QProgressDialog>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeView>
@@ -71,6 +72,23 @@ ExplorerCommands::ExplorerCommands(Services services, QWidget *window, QObject *
 {
     m_dir = new TDirBDForm(window);
     m_nav = new TNavBDForm(window);
+    FileActions::Services fa;
+    fa.dialogs = m_s.dialogs;
+    fa.texts = m_s.texts;
+    fa.parent = window;
+    fa.fileManager = m_s.fileManager.get();
+    fa.openWithDesktop = m_s.openWithDesktop;
+    fa.findProgram = m_s.findProgram;
+    fa.startProgram = m_s.startProgram;
+    fa.moveToTrash = m_s.moveToTrash;
+    m_actions = std::make_unique<FileActions>(fa);
+    m_thumbs = new ThumbnailLoader(m_s.thumbnailThreads, this);
+    connect(m_thumbs, &ThumbnailLoader::thumbnailReady, this, [this](quint64 batch, int row, const QImage &cell) {
+        // A cell of an older listing finds other rows now: dropped.
+        if (batch != m_thumbs->batch() || row >= m_nav->model()->rowCount())
+            return;
+        m_nav->model()->item(row)->setIcon(QIcon(QPixmap::fromImage(cell)));
+    });
     if (m_s.dock) {
         m_s.dock(m_dir);
         m_s.dock(m_nav);
@@ -233,6 +251,16 @@ void ExplorerCommands::connectForms()
             m_s.showFileInfo(path);
     });
     connect(m_nav, &TNavBDForm::filesDropped, this, &ExplorerCommands::dropped);
+    connect(m_nav->ShellMenuItem, &QMenu::aboutToShow, this, &ExplorerCommands::enableShellEntries);
+    int tag = 0;
+    for (QAction *a : {m_nav->ShellOpenMenuItem, m_nav->ShellExploreMenuItem, m_nav->ShellPropMenuItem, m_nav->ShellPrintMenuItem,
+                       m_nav->WriteProtMenuItem, m_nav->DelFileMenuItem, m_nav->DelFilesMenuItem})
+        connect(a, &QAction::triggered, this, [this, t = tag++] { shellCommand(t); });
+    // Scrolled into view: those thumbnails first.
+    connect(m_nav->FileIconView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_nav->view() == TNavBDForm::View::Thumbnails)
+            m_thumbs->prioritize(visibleRows());
+    });
 
     // Closing either window leaves the magnetic mode; closing the second one hides the pair.
     for (ov::app::TBaseDockForm *form : {static_cast<ov::app::TBaseDockForm *>(m_dir), static_cast<ov::app::TBaseDockForm *>(m_nav)}) {
@@ -407,6 +435,7 @@ void ExplorerCommands::listIntern(const InternRequest &request)
 
 void ExplorerCommands::clearList(const QString &caption)
 {
+    m_thumbs->cancel();
     m_nav->model()->removeRows(0, m_nav->model()->rowCount());
     m_nav->setCaption(caption);
 }
@@ -424,6 +453,7 @@ QIcon ExplorerCommands::typeIcon(const QString &name, bool small)
 void ExplorerCommands::show(const ListingResult &result, bool intern, bool)
 {
     m_idle = false;
+    m_thumbs->cancel(); // the old listing's cells never reach the new one
     QStandardItemModel *model = m_nav->model();
     model->removeRows(0, model->rowCount());
     const bool small = m_nav->view() == TNavBDForm::View::Report;
@@ -437,6 +467,10 @@ void ExplorerCommands::show(const ListingResult &result, bool intern, bool)
     }
     if (!items.isEmpty())
         model->invisibleRootItem()->appendRows(items);
+    if (intern && m_nav->view() == TNavBDForm::View::Thumbnails)
+        startThumbnails();
+    else
+        m_thumbs->cancel();
     const int count = int(result.files.size());
     if (intern)
         m_nav->setCaption(QString::number(count) + text("caption_vsreport_xfiles"));
@@ -756,6 +790,73 @@ void ExplorerCommands::toggleOnlyGraphics()
     syncChecks();
     if (m_dir->externPage())
         Refresh();
+}
+
+std::vector<int> ExplorerCommands::visibleRows() const
+{
+    std::vector<int> rows;
+    QAbstractItemView *view = m_nav->currentView();
+    const QRect area = view->viewport()->rect();
+    const int count = m_nav->model()->rowCount();
+    const QModelIndex first = view->indexAt(area.topLeft() + QPoint(4, 4));
+    for (int row = first.isValid() ? first.row() : 0; row < count; ++row) {
+        const QRect r = view->visualRect(m_nav->model()->index(row, 0));
+        if (r.isValid() && !r.intersects(area) && r.top() > area.bottom())
+            break;
+        rows.push_back(row);
+        if (rows.size() > 64)
+            break;
+    }
+    if (rows.empty()) // not laid out yet: the first cells that fit a window
+        for (int row = 0; row < std::min(count, 12); ++row)
+            rows.push_back(row);
+    return rows;
+}
+
+void ExplorerCommands::startThumbnails()
+{
+    QStringList paths;
+    for (int r = 0; r < m_nav->model()->rowCount(); ++r) {
+        const QString path = m_nav->model()->item(r)->data(TNavBDForm::kPathRole).toString();
+        // Bitmaps get a thumbnail; every other file keeps its type picture.
+        paths << (path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive) ? path : QString());
+    }
+    m_thumbs->start(paths, visibleRows());
+}
+
+void ExplorerCommands::enableShellEntries()
+{
+    const bool selected = !m_nav->selectedPath().isEmpty();
+    m_nav->ShellOpenMenuItem->setEnabled(selected && m_actions->canOpen());
+    m_nav->ShellExploreMenuItem->setEnabled(selected && m_actions->canOpen());
+    m_nav->ShellPropMenuItem->setEnabled(selected && m_actions->canShowProperties());
+    m_nav->ShellPrintMenuItem->setEnabled(selected && m_actions->canPrint());
+    m_nav->WriteProtMenuItem->setEnabled(selected);
+    m_nav->DelFileMenuItem->setEnabled(selected);
+    m_nav->DelFilesMenuItem->setEnabled(m_nav->itemCount() > 0);
+}
+
+void ExplorerCommands::shellCommand(int tag)
+{
+    const QString path = m_nav->selectedPath();
+    if (tag != 6 && path.isEmpty())
+        return;
+    switch (tag) {
+    case 0: m_actions->Open(path); break;
+    case 1: m_actions->Explore(path); break;
+    case 2: m_actions->Properties(path); break;
+    case 3: m_actions->Print(path); break;
+    case 4: m_actions->WriteProtect(path); break;
+    case 5:
+        if (m_actions->Delete(path))
+            Refresh();
+        break;
+    case 6:
+        m_actions->DeleteAll(m_nav->listedPaths());
+        Refresh();
+        break;
+    default: break;
+    }
 }
 
 // ---- The main window's commands ----

@@ -2,6 +2,8 @@
 
 #include "explorer/DynamicEntries.h"
 #include "explorer/ExplorerForms.h"
+#include "explorer/FileActions.h"
+#include "explorer/ThumbnailLoader.h"
 #include "explorer/FolderListing.h"
 #include "explorer/InternNodes.h"
 
@@ -61,6 +63,12 @@ public:
         std::function<void()> endCropFrame;
         std::function<void(const QString &path)> showFileInfo;
         std::function<bool(const QString &path, QString *error)> openWithDesktop;
+        // The file commands' outside services (FileActions).
+        std::shared_ptr<ov::platform::IFileManager> fileManager;
+        std::function<QString(const QString &program)> findProgram;
+        std::function<bool(const QString &program, const QStringList &arguments)> startProgram;
+        std::function<bool(const QString &path, QString *error)> moveToTrash;
+        int thumbnailThreads = 0; // 0: as many as the machine has cores (at most 4)
     };
 
     ExplorerCommands(Services services, QWidget *window, QObject *parent = nullptr);
@@ -70,6 +78,8 @@ public:
     TDirBDForm *dirForm() const { return m_dir; }
     TNavBDForm *navForm() const { return m_nav; }
     const InternNodes &internNodes() const { return m_nodes; }
+    FileActions &fileActions() { return *m_actions; }
+    ThumbnailLoader &thumbnails() { return *m_thumbs; }
 
     // The places of both windows at start: the stored layout when there is one, else docked
     // left (hidden without the explorer option).
@@ -128,6 +138,10 @@ private:
     void dropped(const QStringList &files);
     void syncChecks();
     void toggleOnlyGraphics();
+    void startThumbnails();
+    std::vector<int> visibleRows() const;
+    void shellCommand(int tag);
+    void enableShellEntries();
     InternFolders folders() const;
 
     Services m_s;
@@ -145,6 +159,8 @@ private:
     QStringList m_dateMatches;        // "Datum...": the last matches
     bool m_dateListing = false;
     QHash<QString, QIcon> m_icons;    // by extension and size
+    std::unique_ptr<FileActions> m_actions;
+    ThumbnailLoader *m_thumbs = nullptr;
 };
 
 } // namespace ov::explorer

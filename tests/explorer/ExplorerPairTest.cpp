@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 #include <QMainWindow>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -203,4 +204,31 @@ TEST_F(ExplorerPairTest, ExternShowsTheMountsAndNavigatesExactNamesFirst)
     pair->NavigateToFolder(dir.filePath("Bilder/2026/missing"));
     EXPECT_EQ(pair->NodePath(ext->currentItem()), dir.filePath("Bilder/2026") + "/");
     EXPECT_EQ(listed(), QStringList{"a.txt"}); // every file on the Extern page, as written
+}
+
+TEST_F(ExplorerPairTest, ThumbnailModeReplacesTheTypePicturesAsCellsArrive)
+{
+    for (int i = 0; i < 3; ++i) {
+        QImage img(320, 240, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        ASSERT_TRUE(img.save(autosave() + QString("/OV_Scan_%1.bmp").arg(i), "BMP"));
+    }
+    make();
+    pair->SelectInternNode(2);
+    ASSERT_EQ(listed().size(), 3);
+    pair->setView(2); // "Thumbnails": lists again, names first
+    ASSERT_EQ(listed().size(), 3);
+    QStandardItemModel *model = pair->navForm()->model();
+    auto thumbnailsShown = [&] {
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->item(r)->icon().availableSizes().value(0) != QSize(140, 140))
+                return false;
+        return true;
+    };
+    for (int i = 0; i < 500 && !thumbnailsShown(); ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(thumbnailsShown());
+    // A new listing starts without them.
+    pair->setView(0);
+    EXPECT_NE(model->item(0)->icon().availableSizes().value(0), QSize(140, 140));
 }
