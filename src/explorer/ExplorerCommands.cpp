@@ -20,6 +20,8 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QScrollBar>
+
+#include <climits>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeView>
@@ -87,7 +89,10 @@ ExplorerCommands::ExplorerCommands(Services services, QWidget *window, QObject *
         // A cell of an older listing finds other rows now: dropped.
         if (batch != m_thumbs->batch() || row >= m_nav->model()->rowCount())
             return;
-        m_nav->model()->item(row)->setIcon(QIcon(QPixmap::fromImage(cell)));
+        // Cells that arrive together are set together, with one change signal for the views.
+        if (m_arrivedCells.empty())
+            QMetaObject::invokeMethod(this, &ExplorerCommands::takeArrivedCells, Qt::QueuedConnection);
+        m_arrivedCells.push_back({batch, row, cell});
     });
     if (m_s.dock) {
         m_s.dock(m_dir);
@@ -444,9 +449,11 @@ QIcon ExplorerCommands::typeIcon(const QString &name, bool small)
 {
     const QString ext = extensionOf(name).mid(1).toLower();
     const QString key = ext + (small ? QStringLiteral("/s") : QStringLiteral("/l"));
-    auto it = m_icons.constFind(key);
-    if (it == m_icons.constEnd())
-        it = m_icons.insert(key, QIcon(QPixmap::fromImage(ov::platform::ShellFileIcon(ext, small))));
+    // One lookup in the icon theme per type and size for the whole run.
+    static QHash<QString, QIcon> icons;
+    auto it = icons.constFind(key);
+    if (it == icons.constEnd())
+        it = icons.insert(key, QIcon(QPixmap::fromImage(ov::platform::ShellFileIcon(ext, small))));
     return *it;
 }
 
@@ -790,6 +797,28 @@ void ExplorerCommands::toggleOnlyGraphics()
     syncChecks();
     if (m_dir->externPage())
         Refresh();
+}
+
+void ExplorerCommands::takeArrivedCells()
+{
+    std::vector<ArrivedCell> cells;
+    cells.swap(m_arrivedCells);
+    QStandardItemModel *model = m_nav->model();
+    int first = INT_MAX, last = -1;
+    {
+        const QSignalBlocker quiet(model);
+        for (const ArrivedCell &c : cells) {
+            if (c.batch != m_thumbs->batch() || c.row >= model->rowCount())
+                continue;
+            // Kept as the image: the view converts only the cells it paints.
+            model->item(c.row)->setData(c.cell, Qt::DecorationRole);
+            first = std::min(first, c.row);
+            last = std::max(last, c.row);
+        }
+    }
+    if (last >= 0)
+        emit model->dataChanged(model->index(first, 0), model->index(last, 0), {Qt::DecorationRole});
+    emit thumbnailsShown(int(cells.size()));
 }
 
 std::vector<int> ExplorerCommands::visibleRows() const

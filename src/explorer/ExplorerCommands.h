@@ -116,6 +116,8 @@ signals:
     // Node "Datum..." chosen: the date search asks and then hands its matches to
     // ShowDateSearchResults.
     void dateSearchRequested();
+    // Thumbnail cells have replaced type pictures (for measurements).
+    void thumbnailsShown(int cells);
 
 private:
     void buildCommands();
@@ -139,6 +141,7 @@ private:
     void syncChecks();
     void toggleOnlyGraphics();
     void startThumbnails();
+    void takeArrivedCells();
     std::vector<int> visibleRows() const;
     void shellCommand(int tag);
     void enableShellEntries();
@@ -158,9 +161,15 @@ private:
     QString m_chosenFolder;           // "Auswahl...": the folder of the last choice
     QStringList m_dateMatches;        // "Datum...": the last matches
     bool m_dateListing = false;
-    QHash<QString, QIcon> m_icons;    // by extension and size
     std::unique_ptr<FileActions> m_actions;
     ThumbnailLoader *m_thumbs = nullptr;
+    struct ArrivedCell
+    {
+        quint64 batch;
+        int row;
+        QImage cell;
+    };
+    std::vector<ArrivedCell> m_arrivedCells;
 };
 
 } // namespace ov::explorer

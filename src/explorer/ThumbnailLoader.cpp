@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstring>
 
 namespace ov::explorer {
 
@@ -36,6 +37,53 @@ bool bmpHeaderSize(const QString &path, qint64 *width, qint64 *height)
         *height = qAbs(qint64(qint32(u32(22))));
     }
     return *width > 0 && *height > 0;
+}
+
+// Three bytes a pixel to four, in one pass.
+QImage expandTo32(const QImage &image)
+{
+    QImage out(image.size(), QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
+    const bool bgr = image.format() == QImage::Format_BGR888;
+    const int r = bgr ? 2 : 0, b = bgr ? 0 : 2;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *s = image.constScanLine(y);
+        auto *d = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < image.width(); ++x, s += 3)
+            d[x] = 0xff000000u | uint(s[r]) << 16 | uint(s[1]) << 8 | uint(s[b]);
+    }
+    return out;
+}
+
+// Half the size in both directions, every output pixel the mean of its 2 x 2 source pixels
+// (an exact area average); 24-bit rows are read as they are, so no full-size conversion is
+// needed first. Odd last rows and columns are left out, as a box of them would be partial.
+QImage halveTo32(const QImage &image)
+{
+    const int w = image.width() / 2, h = image.height() / 2;
+    QImage out(w, h, QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
+    const QImage::Format f = image.format();
+    const int step = (f == QImage::Format_BGR888 || f == QImage::Format_RGB888) ? 3 : 4;
+    // Byte offsets of red, green and blue within a pixel.
+    int r = 2, g = 1, b = 0; // RGB32 and BGR888 in memory: blue, green, red (little endian)
+    if (f == QImage::Format_RGB888) {
+        r = 0;
+        b = 2;
+    }
+    for (int y = 0; y < h; ++y) {
+        const uchar *a = image.constScanLine(2 * y), *c = image.constScanLine(2 * y + 1);
+        auto *d = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < w; ++x, a += 2 * step, c += 2 * step) {
+            const uint red = (uint(a[r]) + a[r + step] + c[r] + c[r + step] + 2) >> 2;
+            const uint green = (uint(a[g]) + a[g + step] + c[g] + c[g + step] + 2) >> 2;
+            const uint blue = (uint(a[b]) + a[b + step] + c[b] + c[b + step] + 2) >> 2;
+            d[x] = 0xff000000u | red << 16 | green << 8 | blue;
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -155,10 +203,27 @@ QImage ThumbnailLoader::makeCell(const QString &path)
     const QRect r = ov::formats::thumbnailRect(picture.width(), picture.height(), kCell, kCell);
     if (r.width() <= 0 || r.height() <= 0)
         return cell;
-    // Smooth scaling down averages every source pixel of a target pixel's area.
-    const QImage scaled = picture.scaled(r.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QPainter p(&cell);
-    p.drawImage(r.topLeft(), scaled);
+    // Smooth scaling down averages every source pixel of a target pixel's area. Qt's area
+    // scaler works on 32-bit pixels: three-byte rows would be converted inside it at three
+    // times the cost of converting them first.
+    // Halving first while the picture is at least twice the box keeps the averaging exact
+    // and leaves the general scaler a quarter of the pixels.
+    auto halvable = [&r](const QImage &p) {
+        const QImage::Format f = p.format();
+        return (f == QImage::Format_BGR888 || f == QImage::Format_RGB888 || f == QImage::Format_RGB32)
+               && p.width() >= 2 * r.width() && p.height() >= 2 * r.height();
+    };
+    while (halvable(picture))
+        picture = halveTo32(picture);
+    if (picture.format() == QImage::Format_BGR888 || picture.format() == QImage::Format_RGB888)
+        picture = expandTo32(picture); // the common 24-bit bitmap, faster than the general conversion
+    else if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32
+             && picture.format() != QImage::Format_ARGB32_Premultiplied)
+        picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    const QImage scaled = picture.scaled(r.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGB32); // onto white: no transparency left
+    for (int y = 0; y < scaled.height(); ++y)
+        std::memcpy(cell.scanLine(r.top() + y) + r.left() * 4, scaled.constScanLine(y), size_t(scaled.width()) * 4);
     return cell;
 }
 

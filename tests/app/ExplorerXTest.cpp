@@ -132,7 +132,7 @@ TEST_F(ExplorerXTest, PairDockedClickOpensThumbnailsMountsAndMagneticSnap)
     pair->setView(2);
     auto thumbs = [&] {
         for (int r = 0; r < nav->itemCount(); ++r)
-            if (nav->model()->item(r)->icon().availableSizes().value(0) != QSize(140, 140))
+            if (nav->model()->item(r)->data(Qt::DecorationRole).value<QImage>().size() != QSize(140, 140))
                 return false;
         return true;
     };

@@ -214,23 +214,22 @@ TEST(ThumbnailLoader, VisibleRowsFirstAndANewBatchDropsTheOldOne)
         ASSERT_TRUE(img.save(paths.back(), "BMP"));
     }
     ThumbnailLoader loader(1);
-    QSignalSpy ready(&loader, &ThumbnailLoader::thumbnailReady);
+    // Recorded on this thread, in the order the cells were sent.
+    QObject receiver;
+    std::vector<std::pair<quint64, int>> ready;
+    QObject::connect(&loader, &ThumbnailLoader::thumbnailReady, &receiver,
+                     [&](quint64 batch, int row, const QImage &) { ready.emplace_back(batch, row); });
     const quint64 first = loader.start(paths, {15, 16});
     const quint64 second = loader.start(paths, {7});
     EXPECT_NE(first, second);
-    ASSERT_TRUE(waitFor([&] { return !loader.busy() && ready.size() >= 20; }));
-    QCoreApplication::processEvents();
-    int delivered = 0, firstRow = -1;
-    for (const auto &args : ready) {
-        if (args[0].toULongLong() != second)
-            continue; // the receiver drops these; at most the one being made when the batch changed
-        if (firstRow < 0)
-            firstRow = args[1].toInt();
-        ++delivered;
-    }
-    EXPECT_EQ(firstRow, 7);
-    EXPECT_EQ(delivered, 20);
-    EXPECT_LE(ready.size(), 21);
+    auto delivered = [&] {
+        return int(std::count_if(ready.begin(), ready.end(), [&](const auto &r) { return r.first == second; }));
+    };
+    ASSERT_TRUE(waitFor([&] { return delivered() == 20; }));
+    const auto firstOfSecond = std::find_if(ready.begin(), ready.end(), [&](const auto &r) { return r.first == second; });
+    EXPECT_EQ(firstOfSecond->second, 7);
+    // Of the first batch at most the cell being made when the second started was sent.
+    EXPECT_LE(ready.size(), 21u);
 }
 
 #include "FileActionsTest.moc"
