@@ -102,7 +102,7 @@ ThumbTimes thumbnailRun(Pair &pair, int count, int first)
     QStandardItemModel *model = pair.commands->navForm()->model();
     QMetaObject::Connection counting = QObject::connect(pair.commands.get(), &ExplorerCommands::thumbnailsShown, &loop, [&] {
         for (int row = 0; row < count; ++row) {
-            if (done[size_t(row)] || model->item(row)->data(Qt::DecorationRole).typeId() != QMetaType::QImage)
+            if (done[size_t(row)] || !model->item(row)->data(TNavBDForm::kThumbnailRole).toBool())
                 continue;
             done[size_t(row)] = 1;
             ++doneCount;

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QListView>
 #include <QMenu>
+#include <QPainter>
 #include <QProgressDialog>
 #include <QScrollBar>
 
@@ -457,6 +458,23 @@ QIcon ExplorerCommands::typeIcon(const QString &name, bool small)
     return *it;
 }
 
+QImage ExplorerCommands::typeCell(const QString &name)
+{
+    const QString ext = extensionOf(name).mid(1).toLower();
+    static QHash<QString, QImage> cells;
+    auto it = cells.constFind(ext);
+    if (it == cells.constEnd()) {
+        QImage cell(ThumbnailLoader::kCell, ThumbnailLoader::kCell, QImage::Format_ARGB32_Premultiplied);
+        cell.fill(Qt::white);
+        const QImage type = ov::platform::ShellFileIcon(ext, false);
+        QPainter p(&cell);
+        p.drawImage((cell.width() - type.width()) / 2, (cell.height() - type.height()) / 2, type);
+        p.end();
+        it = cells.insert(ext, cell);
+    }
+    return *it;
+}
+
 void ExplorerCommands::show(const ListingResult &result, bool intern, bool)
 {
     m_idle = false;
@@ -464,10 +482,17 @@ void ExplorerCommands::show(const ListingResult &result, bool intern, bool)
     QStandardItemModel *model = m_nav->model();
     model->removeRows(0, model->rowCount());
     const bool small = m_nav->view() == TNavBDForm::View::Report;
+    const bool cells = intern && m_nav->view() == TNavBDForm::View::Thumbnails;
     QList<QStandardItem *> items;
     items.reserve(result.files.size());
     for (const ListedFile &f : result.files) {
-        auto *item = new QStandardItem(typeIcon(f.text, small), f.text);
+        auto *item = new QStandardItem(f.text);
+        // In thumbnail mode the type picture sits in a cell of the thumbnails' size, so every
+        // item has its final size from the start and nothing moves when the cells arrive.
+        if (cells)
+            item->setData(typeCell(f.text), Qt::DecorationRole);
+        else
+            item->setIcon(typeIcon(f.text, small));
         item->setData(f.path, TNavBDForm::kPathRole);
         item->setEditable(false);
         items.append(item);
@@ -812,6 +837,7 @@ void ExplorerCommands::takeArrivedCells()
                 continue;
             // Kept as the image: the view converts only the cells it paints.
             model->item(c.row)->setData(c.cell, Qt::DecorationRole);
+            model->item(c.row)->setData(true, TNavBDForm::kThumbnailRole);
             first = std::min(first, c.row);
             last = std::max(last, c.row);
         }

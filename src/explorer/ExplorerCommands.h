@@ -137,6 +137,7 @@ private:
     void fillExternNode(QTreeWidgetItem *node);
     void onExternSelected(QTreeWidgetItem *node);
     QIcon typeIcon(const QString &name, bool small);
+    QImage typeCell(const QString &name);
     void dropped(const QStringList &files);
     void syncChecks();
     void toggleOnlyGraphics();

@@ -56,6 +56,7 @@ class TNavBDForm : public ov::app::TBaseDockForm
 public:
     enum class View { Report, Icon, Thumbnails };
     static constexpr int kPathRole = Qt::UserRole + 1;
+    static constexpr int kThumbnailRole = Qt::UserRole + 2; // true once the row shows its thumbnail
 
     explicit TNavBDForm(QWidget *mainWindow);
 

@@ -132,7 +132,7 @@ TEST_F(ExplorerXTest, PairDockedClickOpensThumbnailsMountsAndMagneticSnap)
     pair->setView(2);
     auto thumbs = [&] {
         for (int r = 0; r < nav->itemCount(); ++r)
-            if (nav->model()->item(r)->data(Qt::DecorationRole).value<QImage>().size() != QSize(140, 140))
+            if (!nav->model()->item(r)->data(TNavBDForm::kThumbnailRole).toBool())
                 return false;
         return true;
     };

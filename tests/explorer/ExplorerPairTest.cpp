@@ -221,7 +221,7 @@ TEST_F(ExplorerPairTest, ThumbnailModeReplacesTheTypePicturesAsCellsArrive)
     QStandardItemModel *model = pair->navForm()->model();
     auto thumbnailsShown = [&] {
         for (int r = 0; r < model->rowCount(); ++r)
-            if (model->item(r)->data(Qt::DecorationRole).value<QImage>().size() != QSize(140, 140))
+            if (!model->item(r)->data(TNavBDForm::kThumbnailRole).toBool())
                 return false;
         return true;
     };
@@ -230,5 +230,5 @@ TEST_F(ExplorerPairTest, ThumbnailModeReplacesTheTypePicturesAsCellsArrive)
     EXPECT_TRUE(thumbnailsShown());
     // A new listing starts without them.
     pair->setView(0);
-    EXPECT_NE(model->item(0)->data(Qt::DecorationRole).value<QImage>().size(), QSize(140, 140));
+    EXPECT_FALSE(model->item(0)->data(TNavBDForm::kThumbnailRole).toBool());
 }
