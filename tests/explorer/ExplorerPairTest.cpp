@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QApplication>
+#include <QTimer>
+#include "platform/Registry.h"
 #include <QMainWindow>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -231,4 +234,104 @@ TEST_F(ExplorerPairTest, ThumbnailModeReplacesTheTypePicturesAsCellsArrive)
     // A new listing starts without them.
     pair->setView(0);
     EXPECT_FALSE(model->item(0)->data(TNavBDForm::kThumbnailRole).toBool());
+}
+
+TEST_F(ExplorerPairTest, TheFourRootFlagsAreKeptOnlyWhereTheirKeyExists)
+{
+    QTemporaryDir regDir;
+    ov::platform::Registry registry(regDir.path());
+    auto withRegistry = [&] {
+        ExplorerCommands::Services s;
+        s.dialogs = &dialogs;
+        s.options = &options;
+        s.registry = &registry;
+        s.iniPath = ini();
+        s.autosaveFolder = autosave();
+        return std::make_unique<ExplorerCommands>(s, &window);
+    };
+    const QString key = "Software\\Velantic\\Orvisto\\5.0\\GUI\\TreeView";
+    {
+        auto p = withRegistry();
+        EXPECT_FALSE(p->dirForm()->InternTreeView->topLevelItem(0)->isExpanded());
+        p->dirForm()->InternTreeView->topLevelItem(2)->setExpanded(true);
+    }
+    EXPECT_FALSE(ov::platform::RegKey::open(registry, ov::platform::Hive::CurrentUser, key, false)) << "never made";
+    {
+        auto k = ov::platform::RegKey::open(registry, ov::platform::Hive::CurrentUser, key, true);
+        k->writeDword("Node_2", 1);
+    }
+    {
+        auto p = withRegistry();
+        QTreeWidget *tree = p->dirForm()->InternTreeView;
+        EXPECT_TRUE(tree->topLevelItem(2)->isExpanded()); // "History"
+        EXPECT_FALSE(tree->topLevelItem(0)->isExpanded());
+        tree->topLevelItem(3)->setExpanded(true); // "Eigene"
+        tree->topLevelItem(2)->setExpanded(false);
+    }
+    const ov::platform::RegKey k(registry, ov::platform::Hive::CurrentUser, key);
+    EXPECT_EQ(k.readDword("Node_2"), 0u);
+    EXPECT_EQ(k.readDword("Node_3"), 1u);
+}
+
+TEST_F(ExplorerPairTest, DropsViewerAndTheEntryDeletionDialog)
+{
+    writeAll(ini(), "[Entrys]\nAttach=/prog/Attach\nUrlaub=/u\nZoo=/z\n");
+    QStringList desktop;
+    ExplorerCommands::Services s;
+    s.dialogs = &dialogs;
+    s.options = &options;
+    s.mounts = mounts;
+    s.iniPath = ini();
+    s.autosaveFolder = autosave();
+    s.home = dir.path();
+    s.openWithDesktop = [&](const QString &path, QString *) {
+        desktop << path;
+        return true;
+    };
+    pair = std::make_unique<ExplorerCommands>(s, &window);
+
+    // Only picture files may be dropped while the filter is on; the extension as written.
+    options.ShowOnlyGraphTypes = true;
+    emit pair->navForm()->filesDropped({dir.filePath("notes.txt")});
+    emit pair->navForm()->filesDropped({dir.filePath("PHOTO.BMP")});
+    EXPECT_EQ(dialogs.boxes.size(), 2u);
+    writeAll(out() + "/x.bmp", "x");
+    emit pair->navForm()->filesDropped({out() + "/x.bmp"});
+    EXPECT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_TRUE(pair->dirForm()->externPage());
+    EXPECT_EQ(pair->NodePath(pair->dirForm()->ExternTreeView->currentItem()), out() + "/");
+
+    // "Grafik&viewer": the picture folder through the desktop, a message when it is missing.
+    options.VType = 0;
+    options.ImgPath = dir.filePath("missing");
+    pair->ViewerCommand();
+    EXPECT_EQ(dialogs.boxes.size(), 3u);
+    options.ImgPath = out();
+    pair->ViewerCommand();
+    EXPECT_EQ(desktop, QStringList{out()});
+
+    // The deletion dialog refuses "Attach", then deletes "Urlaub" after the question.
+    int step = 0;
+    std::function<void()> drive = [&] {
+        auto *form = qobject_cast<TDynEntryBMForm *>(QApplication::activeModalWidget());
+        if (!form) {
+            QTimer::singleShot(10, drive);
+            return;
+        }
+        QTreeWidgetItem *root = form->DynDelTreeView->topLevelItem(0);
+        form->DynDelTreeView->setCurrentItem(root->child(0)); // "Attach"
+        emit form->deleteRequested();
+        ++step;
+        form->DynDelTreeView->setCurrentItem(root->child(1)); // "Urlaub"
+        dialogs.boxAnswers.push_back(MsgResult::Yes);
+        emit form->deleteRequested();
+        ++step;
+    };
+    QTimer::singleShot(0, drive);
+    const size_t before = dialogs.boxes.size();
+    pair->DeleteDynamicEntry();
+    EXPECT_EQ(step, 2);
+    EXPECT_EQ(dialogs.boxes.size(), before + 2); // the refusal, the question
+    EXPECT_EQ(readAll(ini()), QByteArray("[Entrys]\nAttach=/prog/Attach\nZoo=/z\n"));
+    EXPECT_EQ(internTexts().mid(14), (QStringList{"Attach", "Zoo"}));
 }
