@@ -486,6 +486,7 @@ void TMainForm::createCommands()
         return QProcess::startDetached(program, arguments);
     };
     ex.moveToTrash = [](const QString &path, QString *error) { return ov::platform::moveToTrash(path, error); };
+    ex.documentFile = [this] { return m_document->DocHasFile ? m_document->DocFileName : QString(); };
     m_explorer = new ov::explorer::ExplorerCommands(std::move(ex), this, this);
 
     ov::batch::BatchServices batch;

@@ -107,6 +107,12 @@ void PlacePictureMenu(QMenu *menu, const CommandLookup &lookup)
             menu->addSeparator();
         menu->addAction(cutter);
     }
+    // The file explorer's file commands, acting on the picture's file.
+    if (QAction *shell = lookup(QStringLiteral("PicShellMenuItem")); shell && shell->menu()) {
+        if (!menu->isEmpty())
+            menu->addSeparator();
+        menu->addAction(shell);
+    }
 }
 
 } // namespace ov::app

@@ -300,6 +300,38 @@ void ExplorerCommands::buildCommands()
     ov::app::CommandSet::setHint(viewer, QStringLiteral("Öffnet den Image Browser"));
     connect(viewer, &QAction::triggered, this, &ExplorerCommands::ViewerCommand);
 
+    // The picture menu's copies of the file commands: they act on the current document's file.
+    QMenu *picShell = c.addSubmenu("PicShellMenuItem", QStringLiteral("Shell"));
+    struct Copy
+    {
+        const char *name;
+        const char *caption;
+    };
+    const Copy copies[] = {{"PicShellOpenMenuItem", "Öffnen"},         {"PicShellExploreMenuItem", "Explorer"},
+                           {"PicShellPropMenuItem", "Eigenschaften"},  {"PicShellPrintMenuItem", "Drucken"},
+                           {"PicWriteProtMenuItem", "Schreibschützen"}, {"PicDelFileMenuItem", "&Löschen..."},
+                           {"PicDelFilesMenuItem", "Alle löschen..."}};
+    std::vector<QAction *> copyActions;
+    int copyTag = 0;
+    for (const Copy &copy : copies) {
+        if (copyTag == 5)
+            picShell->addSeparator();
+        QAction *a = c.add(copy.name, QString::fromUtf8(copy.caption));
+        picShell->addAction(a);
+        copyActions.push_back(a);
+        connect(a, &QAction::triggered, this, [this, t = copyTag++] { pictureShellCommand(t); });
+    }
+    ov::app::CommandSet::setHint(copyActions[5], QStringLiteral("Verschiebt die Datei des Bildes in den Papierkorb"));
+    connect(picShell, &QMenu::aboutToShow, this, [this, copyActions] {
+        const bool file = m_s.documentFile && !m_s.documentFile().isEmpty();
+        copyActions[0]->setEnabled(file && m_actions->canOpen());
+        copyActions[1]->setEnabled(file && m_actions->canOpen());
+        copyActions[2]->setEnabled(file && m_actions->canShowProperties());
+        copyActions[3]->setEnabled(file && m_actions->canPrint());
+        copyActions[4]->setEnabled(file);
+        copyActions[5]->setEnabled(file);
+    });
+
     // "&Fenster": the focus moves to a part of the pair.
     QMenu *dirEx = c.addSubmenu("DirExMenuItem", QStringLiteral("&Verzeichnis-Explorer"));
     QAction *tree = c.add("TreeMenuItem", QStringLiteral("&Baumansicht"), CommandGroup::Always,
@@ -909,6 +941,30 @@ void ExplorerCommands::shellCommand(int tag)
     case 6:
         m_actions->DeleteAll(m_nav->listedPaths());
         Refresh();
+        break;
+    default: break;
+    }
+}
+
+void ExplorerCommands::pictureShellCommand(int tag)
+{
+    if (tag == 6) {
+        // Deleting a whole list belongs to the file explorer.
+        message(text("showmsg_del_dir_not_here"));
+        return;
+    }
+    const QString path = m_s.documentFile ? m_s.documentFile() : QString();
+    if (path.isEmpty())
+        return;
+    switch (tag) {
+    case 0: m_actions->Open(path); break;
+    case 1: m_actions->Explore(path); break;
+    case 2: m_actions->Properties(path); break;
+    case 3: m_actions->Print(path); break;
+    case 4: m_actions->WriteProtect(path); break;
+    case 5:
+        if (m_actions->Delete(path) && m_nav->isVisible())
+            Refresh();
         break;
     default: break;
     }

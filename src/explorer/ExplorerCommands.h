@@ -69,6 +69,9 @@ public:
         std::function<bool(const QString &program, const QStringList &arguments)> startProgram;
         std::function<bool(const QString &path, QString *error)> moveToTrash;
         int thumbnailThreads = 0; // 0: as many as the machine has cores (at most 4)
+        // The current document's file for the picture menu's copies of the file commands;
+        // empty when the picture was not loaded from a file.
+        std::function<QString()> documentFile;
     };
 
     ExplorerCommands(Services services, QWidget *window, QObject *parent = nullptr);
@@ -145,6 +148,7 @@ private:
     void takeArrivedCells();
     std::vector<int> visibleRows() const;
     void shellCommand(int tag);
+    void pictureShellCommand(int tag);
     void enableShellEntries();
     InternFolders folders() const;
 

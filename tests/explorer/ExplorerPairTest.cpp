@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QTimer>
 #include "platform/Registry.h"
+#include "platform/Trash.h"
 #include <QMainWindow>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -334,4 +335,39 @@ TEST_F(ExplorerPairTest, DropsViewerAndTheEntryDeletionDialog)
     EXPECT_EQ(dialogs.boxes.size(), before + 2); // the refusal, the question
     EXPECT_EQ(readAll(ini()), QByteArray("[Entrys]\nAttach=/prog/Attach\nZoo=/z\n"));
     EXPECT_EQ(internTexts().mid(14), (QStringList{"Attach", "Zoo"}));
+}
+
+TEST_F(ExplorerPairTest, ThePictureMenuCopiesActOnTheDocumentsFile)
+{
+    QTemporaryDir data;
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    writeAll(out() + "/doc.bmp", "x");
+    writeAll(out() + "/other.bmp", "y");
+    QString document = out() + "/doc.bmp";
+    ExplorerCommands::Services s;
+    s.dialogs = &dialogs;
+    s.options = &options;
+    s.iniPath = ini();
+    s.autosaveFolder = autosave();
+    s.documentFile = [&] { return document; };
+    s.moveToTrash = [](const QString &path, QString *error) { return ov::platform::moveToTrash(path, error); };
+    pair = std::make_unique<ExplorerCommands>(s, &window);
+    // "Alle löschen..." of the picture menu only says where that command lives.
+    pair->commands().find("PicDelFilesMenuItem")->trigger();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(QFile::exists(out() + "/doc.bmp") && QFile::exists(out() + "/other.bmp"));
+    dialogs.boxAnswers.push_back(MsgResult::Yes);
+    pair->commands().find("PicDelFileMenuItem")->trigger();
+    EXPECT_FALSE(QFile::exists(out() + "/doc.bmp"));
+    EXPECT_TRUE(QFile::exists(data.filePath("Trash/files/doc.bmp")));
+    EXPECT_TRUE(QFile::exists(out() + "/other.bmp"));
+    // Without a file behind the picture nothing is asked.
+    document.clear();
+    pair->commands().find("PicDelFileMenuItem")->trigger();
+    EXPECT_EQ(dialogs.boxes.size(), 2u);
+    if (savedData.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", savedData);
 }
