@@ -268,6 +268,11 @@ void ExplorerCommands::connectForms()
             m_thumbs->prioritize(visibleRows());
     });
 
+    // A shown explorer that moves (the window manager placing it, the user dragging it) is
+    // glued back to the main window while the magnetic mode is on.
+    m_dir->installEventFilter(this);
+    m_nav->installEventFilter(this);
+
     // Closing either window leaves the magnetic mode; closing the second one hides the pair.
     for (ov::app::TBaseDockForm *form : {static_cast<ov::app::TBaseDockForm *>(m_dir), static_cast<ov::app::TBaseDockForm *>(m_nav)}) {
         auto closed = [this] {
@@ -299,6 +304,12 @@ void ExplorerCommands::buildCommands()
     QAction *viewer = c.add("ViewerMenuItem", QStringLiteral("Grafik&viewer"));
     ov::app::CommandSet::setHint(viewer, QStringLiteral("Öffnet den Image Browser"));
     connect(viewer, &QAction::triggered, this, &ExplorerCommands::ViewerCommand);
+
+    // Not placed in a menu: the same commands as the directory explorer's popup entries.
+    connect(c.add("NewDir2MenuItem", QStringLiteral("Neues Verzeichnis anlegen...")), &QAction::triggered, this,
+            &ExplorerCommands::NewDynamicEntry);
+    connect(c.add("DirDel2MenuItem", QStringLiteral("Verzeichnis löschen...")), &QAction::triggered, this,
+            &ExplorerCommands::DeleteDynamicEntry);
 
     // The picture menu's copies of the file commands: they act on the current document's file.
     QMenu *picShell = c.addSubmenu("PicShellMenuItem", QStringLiteral("Shell"));
@@ -365,6 +376,21 @@ void ExplorerCommands::buildCommands()
     connect(m_dir, &QDockWidget::visibilityChanged, this, follow);
     connect(m_nav, &QDockWidget::visibilityChanged, this, follow);
     follow();
+}
+
+bool ExplorerCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Move && (watched == m_dir || watched == m_nav) && m_s.options->MagneticFE && !m_snapDue
+        && m_dir->isFloating() && m_nav->isFloating() && m_dir->isVisible() && m_nav->isVisible() && m_s.snapMagnetic) {
+        // Once per turn of the event loop, after the moves that came together.
+        m_snapDue = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_snapDue = false;
+            if (m_s.options->MagneticFE)
+                m_s.snapMagnetic();
+        }, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void ExplorerCommands::syncChecks()

@@ -115,6 +115,9 @@ public:
     void DateSearchCommand();
     void ViewerCommand();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     // Node "Datum..." chosen: the date search asks and then hands its matches to
     // ShowDateSearchResults.
@@ -175,6 +178,7 @@ private:
         QImage cell;
     };
     std::vector<ArrivedCell> m_arrivedCells;
+    bool m_snapDue = false;
 };
 
 } // namespace ov::explorer
