@@ -560,7 +560,7 @@ void ExplorerCommands::show(const ListingResult &result, bool intern, bool)
     if (intern && m_nav->view() == TNavBDForm::View::Thumbnails)
         startThumbnails();
     else
-        m_thumbs->cancel();
+        startIconPictures(small ? 16 : 32);
     const int count = int(result.files.size());
     if (intern)
         m_nav->setCaption(QString::number(count) + text("caption_vsreport_xfiles"));
@@ -935,6 +935,23 @@ void ExplorerCommands::startThumbnails()
         paths << (path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive) ? path : QString());
     }
     m_thumbs->start(paths, visibleRows());
+}
+
+void ExplorerCommands::startIconPictures(int size)
+{
+    // Icon files show themselves, read on the workers like thumbnails.
+    QStringList paths;
+    bool any = false;
+    for (int r = 0; r < m_nav->model()->rowCount(); ++r) {
+        const QString path = m_nav->model()->item(r)->data(TNavBDForm::kPathRole).toString();
+        const bool icon = path.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive);
+        any = any || icon;
+        paths << (icon ? path : QString());
+    }
+    if (any)
+        m_thumbs->start(paths, visibleRows(), size);
+    else
+        m_thumbs->cancel();
 }
 
 void ExplorerCommands::enableShellEntries()

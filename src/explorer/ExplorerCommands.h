@@ -149,6 +149,7 @@ private:
     void toggleOnlyGraphics();
     void startThumbnails();
     void takeArrivedCells();
+    void startIconPictures(int size);
     std::vector<int> visibleRows() const;
     void shellCommand(int tag);
     void pictureShellCommand(int tag);

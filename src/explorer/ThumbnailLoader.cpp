@@ -2,6 +2,8 @@
 
 #include "formats/BmpCodec.h"
 #include "formats/Conversion.h"
+#include "formats/IcoCodec.h"
+#include "platform/RegularFile.h"
 #include "formats/PixelFormat.h"
 
 #include <QFile>
@@ -109,12 +111,13 @@ ThumbnailLoader::~ThumbnailLoader()
         t.join();
 }
 
-quint64 ThumbnailLoader::start(const QStringList &paths, const std::vector<int> &first)
+quint64 ThumbnailLoader::start(const QStringList &paths, const std::vector<int> &first, int iconSize)
 {
     quint64 batch;
     {
         std::lock_guard lock(m_mutex);
         batch = ++m_batch;
+        m_iconSize = iconSize;
         m_paths = paths;
         m_taken.assign(size_t(paths.size()), 0);
         m_queue.clear();
@@ -162,6 +165,7 @@ void ThumbnailLoader::work()
         int row;
         QString path;
         quint64 batch;
+        int iconSize;
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
@@ -171,9 +175,10 @@ void ThumbnailLoader::work()
             m_queue.pop_front();
             path = m_paths.value(row);
             batch = m_batch.load();
+            iconSize = m_iconSize;
             ++m_running;
         }
-        const QImage cell = makeCell(path);
+        const QImage cell = path.isEmpty() ? QImage() : iconSize > 0 ? makeIcon(path, iconSize) : makeCell(path);
         bool last = false;
         {
             std::lock_guard lock(m_mutex);
@@ -186,6 +191,20 @@ void ThumbnailLoader::work()
         if (last)
             emit batchFinished(batch);
     }
+}
+
+QImage ThumbnailLoader::makeIcon(const QString &path, int size)
+{
+    QByteArray data;
+    QString error;
+    QImage icon;
+    // Icon files are small; a large one is no icon worth reading for a list.
+    if (!ov::platform::readRegularFile(path, 4 << 20, &data, &error) || !ov::formats::decodeIco(data, &icon, &error)
+        || icon.isNull())
+        return QImage();
+    if (icon.width() > size || icon.height() > size)
+        icon = icon.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return icon;
 }
 
 QImage ThumbnailLoader::makeCell(const QString &path)

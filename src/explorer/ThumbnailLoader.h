@@ -30,7 +30,9 @@ public:
     ~ThumbnailLoader() override;
 
     // Starts a batch for these files (row = index in paths); the rows in first go first.
-    quint64 start(const QStringList &paths, const std::vector<int> &first = {});
+    // iconSize 0 makes thumbnail cells of bitmaps; 16 or 32 makes the pictures of icon files
+    // (".ico") at that size, for the report and icon views.
+    quint64 start(const QStringList &paths, const std::vector<int> &first = {}, int iconSize = 0);
     // Moves rows to the front of the running batch (the ones scrolled into view).
     void prioritize(const std::vector<int> &rows);
     void cancel();
@@ -40,6 +42,8 @@ public:
     // A white cell with the picture fitted in, centred, by area averaging; null when the file
     // is no readable bitmap or too large.
     static QImage makeCell(const QString &path);
+    // An icon file's largest picture fitted into size x size; null when it cannot be read.
+    static QImage makeIcon(const QString &path, int size);
 
 signals:
     void thumbnailReady(quint64 batch, int row, const QImage &cell);
@@ -55,6 +59,7 @@ private:
     QStringList m_paths;
     std::vector<char> m_taken;
     int m_running = 0;
+    int m_iconSize = 0;
     std::atomic<quint64> m_batch{0};
     bool m_stop = false;
 };

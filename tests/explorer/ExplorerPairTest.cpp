@@ -371,3 +371,21 @@ TEST_F(ExplorerPairTest, ThePictureMenuCopiesActOnTheDocumentsFile)
     else
         qputenv("XDG_DATA_HOME", savedData);
 }
+
+TEST_F(ExplorerPairTest, IconFilesShowTheirOwnPictureAndABrokenOneKeepsTheTypePicture)
+{
+    QImage icon(48, 48, QImage::Format_ARGB32);
+    icon.fill(Qt::green);
+    ASSERT_TRUE(icon.save(out() + "/good.ico", "ICO"));
+    writeAll(out() + "/broken.ico", "not an icon");
+    make();
+    pair->SelectInternNode(1); // "Ablage", report view
+    ASSERT_EQ(listed(), (QStringList{"broken.ico", "good.ico"}));
+    QStandardItemModel *model = pair->navForm()->model();
+    for (int i = 0; i < 500 && !model->item(1)->data(TNavBDForm::kThumbnailRole).toBool(); ++i)
+        QTest::qWait(10);
+    const QImage shown = model->item(1)->data(Qt::DecorationRole).value<QImage>();
+    EXPECT_EQ(shown.size(), QSize(16, 16));
+    EXPECT_EQ(QColor(shown.pixel(8, 8)), QColor(Qt::green));
+    EXPECT_FALSE(model->item(0)->data(TNavBDForm::kThumbnailRole).toBool());
+}
