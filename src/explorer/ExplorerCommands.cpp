@@ -14,6 +14,7 @@
 #include "platform/Registry.h"
 
 #include <QAction>
+#include <QMetaMethod>
 #include <QApplication>
 #include <QFileInfo>
 #include <QListView>
@@ -301,6 +302,8 @@ void ExplorerCommands::buildCommands()
     QAction *date = c.add("InternMenuItem", QStringLiteral("Dat&um..."));
     search->addAction(date);
     connect(date, &QAction::triggered, this, &ExplorerCommands::DateSearchCommand);
+    // Off until a date search takes the request: an entry that would do nothing is disabled.
+    connect(search, &QMenu::aboutToShow, this, [this, date] { date->setEnabled(dateSearchAvailable()); });
     QAction *viewer = c.add("ViewerMenuItem", QStringLiteral("Grafik&viewer"));
     ov::app::CommandSet::setHint(viewer, QStringLiteral("Öffnet den Image Browser"));
     connect(viewer, &QAction::triggered, this, &ExplorerCommands::ViewerCommand);
@@ -1075,6 +1078,11 @@ void ExplorerCommands::DateSearchCommand()
         m_dir->InternTreeView->setCurrentItem(item);
     }
     emit dateSearchRequested();
+}
+
+bool ExplorerCommands::dateSearchAvailable() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&ExplorerCommands::dateSearchRequested));
 }
 
 void ExplorerCommands::ViewerCommand()

@@ -113,6 +113,8 @@ public:
     void SetFileExplorerShown(bool shown);
     void SetMagnetic(bool on);
     void DateSearchCommand();
+    // A date search listens to dateSearchRequested.
+    bool dateSearchAvailable() const;
     void ViewerCommand();
 
 protected:

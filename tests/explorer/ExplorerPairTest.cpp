@@ -179,7 +179,9 @@ TEST_F(ExplorerPairTest, EveryItemKeepsItsRealPath)
 TEST_F(ExplorerPairTest, DateSearchResultsAreListedAsGiven)
 {
     make();
+    EXPECT_FALSE(pair->dateSearchAvailable()) << "nothing listens yet: the entry is off";
     QSignalSpy asked(pair.get(), &ExplorerCommands::dateSearchRequested);
+    EXPECT_TRUE(pair->dateSearchAvailable());
     pair->DateSearchCommand();
     EXPECT_EQ(asked.size(), 1);
     EXPECT_EQ(pair->selectedInternNode(), InternNodes::kDateSearch);
