@@ -544,6 +544,9 @@ void ExplorerCommands::show(const ListingResult &result, bool intern, bool)
     model->removeRows(0, model->rowCount());
     const bool small = m_nav->view() == TNavBDForm::View::Report;
     const bool cells = intern && m_nav->view() == TNavBDForm::View::Thumbnails;
+    // The workers start on the cells while the names go into the list.
+    if (cells)
+        startThumbnails(result.files);
     QList<QStandardItem *> items;
     items.reserve(result.files.size());
     for (const ListedFile &f : result.files) {
@@ -560,9 +563,7 @@ void ExplorerCommands::show(const ListingResult &result, bool intern, bool)
     }
     if (!items.isEmpty())
         model->invisibleRootItem()->appendRows(items);
-    if (intern && m_nav->view() == TNavBDForm::View::Thumbnails)
-        startThumbnails();
-    else
+    if (!cells)
         startIconPictures(small ? 16 : 32);
     const int count = int(result.files.size());
     if (intern)
@@ -929,15 +930,20 @@ std::vector<int> ExplorerCommands::visibleRows() const
     return rows;
 }
 
-void ExplorerCommands::startThumbnails()
+void ExplorerCommands::startThumbnails(const QList<ListedFile> &files)
 {
     QStringList paths;
-    for (int r = 0; r < m_nav->model()->rowCount(); ++r) {
-        const QString path = m_nav->model()->item(r)->data(TNavBDForm::kPathRole).toString();
-        // Bitmaps get a thumbnail; every other file keeps its type picture.
-        paths << (path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive) ? path : QString());
-    }
-    m_thumbs->start(paths, visibleRows());
+    paths.reserve(files.size());
+    for (const ListedFile &f : files) // bitmaps get a thumbnail; every other file keeps its type picture
+        paths << (f.path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive) ? f.path : QString());
+    // The rows a window of this size shows first, from the grid, before any layout.
+    const QSize grid = m_nav->FileIconView->gridSize().isValid() ? m_nav->FileIconView->gridSize() : QSize(156, 172);
+    const QSize area = m_nav->FileIconView->viewport()->size();
+    const int visible = std::max(12, std::max(1, area.width() / grid.width()) * (area.height() / grid.height() + 1));
+    std::vector<int> first;
+    for (int row = 0; row < std::min<int>(visible, int(files.size())); ++row)
+        first.push_back(row);
+    m_thumbs->start(paths, first);
 }
 
 void ExplorerCommands::startIconPictures(int size)

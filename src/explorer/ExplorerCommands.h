@@ -149,7 +149,7 @@ private:
     void dropped(const QStringList &files);
     void syncChecks();
     void toggleOnlyGraphics();
-    void startThumbnails();
+    void startThumbnails(const QList<ListedFile> &files);
     void takeArrivedCells();
     void startIconPictures(int size);
     std::vector<int> visibleRows() const;
