@@ -107,10 +107,7 @@ ExplorerCommands::ExplorerCommands(Services services, QWidget *window, QObject *
     m_nav->setCaption(text("caption_vsreport_std"));
 }
 
-ExplorerCommands::~ExplorerCommands()
-{
-    writeTreeFlags();
-}
+ExplorerCommands::~ExplorerCommands() = default;
 
 QString ExplorerCommands::text(const char *key) const
 {
@@ -195,7 +192,7 @@ void ExplorerCommands::readTreeFlags()
     }
 }
 
-void ExplorerCommands::writeTreeFlags()
+void ExplorerCommands::SaveTreeFlags()
 {
     if (!m_s.registry || !m_dir)
         return;

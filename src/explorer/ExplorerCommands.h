@@ -88,6 +88,10 @@ public:
     // left (hidden without the explorer option).
     void placeAtStart(bool layoutStored);
 
+    // The four root nodes' open state into GUI\TreeView, at program end; only when that key
+    // exists (it is never made).
+    void SaveTreeFlags();
+
     // The directory explorer's interface.
     QString NodePath(QTreeWidgetItem *node) const;
     QString SelectedNodeText() const;
@@ -132,7 +136,6 @@ private:
     void buildInternTree();
     void connectForms();
     void readTreeFlags();
-    void writeTreeFlags();
     QString text(const char *key) const;
     void message(const QString &text);
     int internIndexOf(QTreeWidgetItem *item) const;

@@ -257,6 +257,7 @@ TEST_F(ExplorerPairTest, TheFourRootFlagsAreKeptOnlyWhereTheirKeyExists)
         auto p = withRegistry();
         EXPECT_FALSE(p->dirForm()->InternTreeView->topLevelItem(0)->isExpanded());
         p->dirForm()->InternTreeView->topLevelItem(2)->setExpanded(true);
+        p->SaveTreeFlags();
     }
     EXPECT_FALSE(ov::platform::RegKey::open(registry, ov::platform::Hive::CurrentUser, key, false)) << "never made";
     {
@@ -270,6 +271,7 @@ TEST_F(ExplorerPairTest, TheFourRootFlagsAreKeptOnlyWhereTheirKeyExists)
         EXPECT_FALSE(tree->topLevelItem(0)->isExpanded());
         tree->topLevelItem(3)->setExpanded(true); // "Eigene"
         tree->topLevelItem(2)->setExpanded(false);
+        p->SaveTreeFlags();
     }
     const ov::platform::RegKey k(registry, ov::platform::Hive::CurrentUser, key);
     EXPECT_EQ(k.readDword("Node_2"), 0u);
