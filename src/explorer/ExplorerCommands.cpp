@@ -691,9 +691,10 @@ void ExplorerCommands::NewDynamicEntry()
                                              QStringLiteral("Name eingeben:"), QStringLiteral("Neuer Grafik-Container"));
     if (!name)
         return;
-    if (DynamicEntries::checkName(*name, m_nodes.texts()) != DynamicEntries::NameCheck::Fine) {
-        message(text("showmsg_entry_is_here"));
-        return;
+    switch (DynamicEntries::checkName(*name, m_nodes.texts())) {
+    case DynamicEntries::NameCheck::Fine: break;
+    case DynamicEntries::NameCheck::Taken: message(text("showmsg_entry_is_here")); return;
+    case DynamicEntries::NameCheck::NotAKey: message(text("showmsg_entry_name_not_allowed")); return;
     }
     const QString folder = m_s.dialogs->chooseFolder(m_window, text("showmsg_linked_new_entry"));
     if (folder.isEmpty())

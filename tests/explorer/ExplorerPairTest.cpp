@@ -3,6 +3,7 @@
 #include "app/options/Options.h"
 #include "explorer/ExplorerCommands.h"
 #include "explorer/ExplorerForms.h"
+#include "i18n/TextSource.h"
 #include "platform/MountTable.h"
 
 #include <QAction>
@@ -46,6 +47,13 @@ void writeAll(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// Answers every message key with the key itself, so a test sees which message came.
+class KeyTexts : public ov::i18n::ITextSource
+{
+public:
+    QString GetText(const QString &key) const override { return key; }
+};
+
 // The pair with a private program folder, a storage folder, a fixed day and fake mounts.
 class ExplorerPairTest : public ::testing::Test
 {
@@ -53,6 +61,7 @@ protected:
     QTemporaryDir dir;
     QMainWindow window;
     ov::test::FakeDialogService dialogs;
+    KeyTexts keys;
     ov::app::TOrvistoOptions options;
     std::shared_ptr<FakeMounts> mounts = std::make_shared<FakeMounts>();
     QStringList opened;
@@ -73,6 +82,7 @@ protected:
     {
         ExplorerCommands::Services s;
         s.dialogs = &dialogs;
+        s.texts = &keys;
         s.options = &options;
         s.mounts = mounts;
         s.iniPath = ini();
@@ -129,7 +139,9 @@ TEST_F(ExplorerPairTest, ANewEntryNeedsAFreeNameAndAChosenFolder)
     // A name that cannot be a key.
     dialogs.inputAnswers.push_back(QString("a=b"));
     pair->NewDynamicEntry();
-    EXPECT_EQ(dialogs.boxes.size(), 2u);
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[0].text, "showmsg_entry_is_here");
+    EXPECT_EQ(dialogs.boxes[1].text, "showmsg_entry_name_not_allowed") << "says why, not that the name exists";
     // A cancelled folder choice stores nothing.
     dialogs.inputAnswers.push_back(QString("Sommer"));
     dialogs.folderAnswers.push_back(QString());
@@ -168,7 +180,7 @@ TEST_F(ExplorerPairTest, EveryItemKeepsItsRealPath)
     EXPECT_EQ(paths, (QStringList{autosave() + "/OV_Scan_1.bmp", out() + "/Foto.JPG", out() + "/OV_Scan_1.BMP"}));
     pair->ChooseItem(paths[2]);
     EXPECT_EQ(opened, QStringList{out() + "/OV_Scan_1.BMP"});
-    EXPECT_EQ(pair->navForm()->caption(), "3");
+    EXPECT_EQ(pair->navForm()->caption(), "3caption_vsreport_xfiles"); // the count and the text after it
     // A file gone before the click: a message, nothing opened, the list read again.
     QFile::remove(paths[1]);
     pair->ChooseItem(paths[1]);
