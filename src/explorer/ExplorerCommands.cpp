@@ -854,8 +854,12 @@ void ExplorerCommands::ChooseItem(const QString &path)
             message(error);
         return;
     }
-    if (m_s.openFile)
-        m_s.openFile(path);
+    const bool opened = m_s.openFile && m_s.openFile(path);
+    // The external graphics editor gets the same file, as one argument (never a command line).
+    const auto &o = *m_s.options;
+    if (opened && !m_dir->externPage() && o.ExtGrafikEditor && QFileInfo(o.ExtGrEdtPath).isFile() && m_s.startProgram
+        && !m_s.startProgram(o.ExtGrEdtPath, {path}))
+        message(o.ExtGrEdtPath);
 }
 
 void ExplorerCommands::dropped(const QStringList &files)

@@ -65,6 +65,7 @@ protected:
     ov::app::TOrvistoOptions options;
     std::shared_ptr<FakeMounts> mounts = std::make_shared<FakeMounts>();
     QStringList opened;
+    QStringList started; // program, then its arguments
     std::unique_ptr<ExplorerCommands> pair;
 
     QString ini() const { return dir.filePath("OV5.ini"); }
@@ -91,6 +92,10 @@ protected:
         s.today = [] { return QDate::currentDate(); };
         s.openFile = [this](const QString &path) {
             opened << path;
+            return true;
+        };
+        s.startProgram = [this](const QString &program, const QStringList &arguments) {
+            started << program << arguments;
             return true;
         };
         pair = std::make_unique<ExplorerCommands>(s, &window);
@@ -180,6 +185,12 @@ TEST_F(ExplorerPairTest, EveryItemKeepsItsRealPath)
     EXPECT_EQ(paths, (QStringList{autosave() + "/OV_Scan_1.bmp", out() + "/Foto.JPG", out() + "/OV_Scan_1.BMP"}));
     pair->ChooseItem(paths[2]);
     EXPECT_EQ(opened, QStringList{out() + "/OV_Scan_1.BMP"});
+    EXPECT_TRUE(started.isEmpty()) << "no external editor unless the option says so";
+    options.ExtGrafikEditor = true;
+    options.ExtGrEdtPath = paths[0]; // any existing file stands for the editor here
+    pair->ChooseItem(paths[1]);
+    EXPECT_EQ(started, (QStringList{paths[0], paths[1]}));
+    opened.removeLast();
     EXPECT_EQ(pair->navForm()->caption(), "3caption_vsreport_xfiles"); // the count and the text after it
     // A file gone before the click: a message, nothing opened, the list read again.
     QFile::remove(paths[1]);
