@@ -104,7 +104,14 @@ ExplorerCommands::ExplorerCommands(Services services, QWidget *window, QObject *
     readTreeFlags();
     connectForms();
     buildCommands();
-    m_nav->setCaption(text("caption_vsreport_std"));
+    // The empty list's caption follows the language (the script is loaded after this).
+    m_nav->Language().AfterApply = [this] {
+        if (m_nav->itemCount() == 0) {
+            const QString caption = text(m_dir->externPage() ? "caption_for_navbdform_0files" : "caption_vsreport_std");
+            if (!caption.isEmpty())
+                m_nav->setCaption(caption);
+        }
+    };
 }
 
 ExplorerCommands::~ExplorerCommands() = default;
