@@ -7,6 +7,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QFileInfo>
+
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ov::platform;
 
@@ -87,4 +92,36 @@ TEST_F(TrashTest, WhatTheTrashCannotTakeStaysWithAMessage)
     EXPECT_FALSE(moveToTrash(dir.filePath("folder"), &error));
     EXPECT_TRUE(QDir(dir.filePath("folder")).exists());
     EXPECT_TRUE(QDir(dir.filePath("data/Trash/info")).entryList(QDir::Files).isEmpty()) << "no info file left behind";
+}
+
+// A file on another file system than the home trash goes to that file system's own trash, with
+// its path relative to the file system's top folder. Needs a second writable file system
+// (/dev/shm, a RAM disk, on most systems).
+TEST_F(TrashTest, AFileOnAnotherFileSystemUsesThatFileSystemsTrash)
+{
+    struct stat home {}, shm {};
+    QDir().mkpath(dir.filePath("data"));
+    if (::stat(QFile::encodeName(dir.filePath("data")).constData(), &home) != 0 || ::stat("/dev/shm", &shm) != 0
+        || home.st_dev == shm.st_dev || ::access("/dev/shm", W_OK) != 0)
+        GTEST_SKIP() << "no second writable file system at /dev/shm";
+    const QByteArray own = "/dev/shm/.Trash-" + QByteArray::number(::getuid());
+    const bool existed = QFileInfo::exists(QFile::decodeName(own));
+    QTemporaryDir there("/dev/shm/orvisto-trash-test-XXXXXX");
+    ASSERT_TRUE(there.isValid());
+    QFile f(there.filePath("stick photo.bmp"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    QString error, trashed;
+    ASSERT_TRUE(moveToTrash(f.fileName(), &error, &trashed)) << error.toStdString();
+    EXPECT_TRUE(trashed.startsWith(QFile::decodeName(own) + "/files/"));
+    QFile info(QFile::decodeName(own) + "/info/" + QFileInfo(trashed).fileName() + ".trashinfo");
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    const QByteArray text = info.readAll();
+    const QByteArray relative = QFile::encodeName(f.fileName()).mid(int(strlen("/dev/shm/"))).toPercentEncoding("/");
+    EXPECT_TRUE(text.contains("\nPath=" + relative + "\n")) << text.toStdString();
+    // Leave /dev/shm as it was.
+    QFile::remove(trashed);
+    info.remove();
+    if (!existed)
+        QDir(QFile::decodeName(own)).removeRecursively();
 }
