@@ -575,11 +575,14 @@ void ExplorerCommands::show(const ListingResult &result, bool intern, bool)
     else
         m_nav->setCaption(QString::number(count) + text("caption_vsreport_files"));
     m_idle = true;
-    QStringList problems = result.unreadableFolders;
+    // The list holds what could be read; the message names the rest.
+    QStringList problems;
+    if (!result.unreadableFolders.isEmpty())
+        problems << text("showmsg_folder_not_readable") + QLatin1Char('\n') + result.unreadableFolders.join(QLatin1Char('\n'));
     if (result.undecodableNames > 0)
         problems << QStringLiteral("%1: %2").arg(text("showmsg_names_not_utf8")).arg(result.undecodableNames);
     if (!problems.isEmpty())
-        message(text("showmsg_storeproblem_app_new_start") + QStringLiteral("\n") + problems.join(QLatin1Char('\n')));
+        message(problems.join(QLatin1Char('\n')));
 }
 
 void ExplorerCommands::ShowExternPage(bool externPage)

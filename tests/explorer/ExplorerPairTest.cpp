@@ -168,9 +168,17 @@ TEST_F(ExplorerPairTest, AnEntryWithoutFolderAndACancelledChoiceListNothing)
     pair->SelectInternNode(14);
     EXPECT_TRUE(listed().isEmpty());
     ASSERT_EQ(dialogs.boxes.size(), 1u); // says so instead of listing "/"
+    EXPECT_TRUE(dialogs.boxes[0].text.startsWith("showmsg_error_occured_in_dir"));
     pair->SelectInternNode(InternNodes::kChoice);
     EXPECT_EQ(dialogs.folderCaptions.size(), 1);
     EXPECT_TRUE(listed().isEmpty());
+    // A folder that cannot be read: named in a message, the list empty, idle again.
+    options.OutDir = dir.filePath("gone");
+    pair->SelectInternNode(1);
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_TRUE(dialogs.boxes[1].text.startsWith("showmsg_folder_not_readable"));
+    EXPECT_TRUE(dialogs.boxes[1].text.contains(dir.filePath("gone")));
+    EXPECT_TRUE(pair->idle());
 }
 
 TEST_F(ExplorerPairTest, EveryItemKeepsItsRealPath)
