@@ -44,7 +44,7 @@ constexpr int kPlaceholderRole = Qt::UserRole + 3;
 const char kTreeViewKey[] = "Software\\Velantic\\Orvisto\\5.0\\GUI\\TreeView";
 const int kFlagNodes[] = {0, 4, 7, 11};
 
-// The pictures of a root by the kind of place (the drive pictures of the original).
+// The picture of a root by the kind of place: removable, network, optical, fixed.
 QIcon rootIcon(ov::platform::DriveKind kind)
 {
     QStyle *style = QApplication::style();

@@ -118,7 +118,7 @@ IniFile IniFile::parse(const QByteArray &input)
         ini.addProblem(QStringLiteral("%1 line(s) longer than %2 bytes were skipped").arg(longLines).arg(kMaxLineBytes));
         ini.m_writable = false;
     }
-    // Doubles are read as the original did (the first counts); the file stays writable, as
+    // Doubles are read by the profile rules (the first counts); the file stays writable, as
     // every line is kept.
     if (duplicateSections)
         ini.addProblem(QStringLiteral("%1 section(s) appear twice; the first one counts").arg(duplicateSections));

@@ -9,8 +9,8 @@
 
 namespace ov::platform {
 
-// A profile file of sections and "key=value" lines, read and changed the way the original
-// program's tables were: sections and keys without regard to case, the value the rest of the
+// A profile file of sections and "key=value" lines with the Windows profile rules, as OV5.ini
+// has always been written: sections and keys without regard to case, the value the rest of the
 // line after the first "=" with blanks trimmed (";" starts a comment only at the start of a
 // line), the first of two equal keys or sections counts. Every line is kept byte for byte with
 // its own line ending, so a change rewrites one line and nothing else: comments, blank lines,
