@@ -5,7 +5,8 @@
 # readers, a hang or an allocation beyond the limits; the inputs land in BUILD_DIR/fuzz/artifacts.
 #   scripts/run-format-fuzzers.sh [SECONDS_PER_TARGET] [BUILD_DIR]
 # Seeds: tests/formats/fuzz/seeds/TYPE (scripts/make-fuzz-seeds.sh), the test fixtures of the
-# type and the hostile inputs found before. A new reader adds its type to `types` and to the
+# type and the hostile inputs found before; the profile reader (ini) starts from the golden
+# files of tests/data/ini as well. A new reader adds its type to `types` and to the
 # foreach in tests/formats/fuzz/CMakeLists.txt. The executable readers (exeres: resource table,
 # rebuilt files and cells; verinfo: version blocks) start from the mingw-built programs and
 # libraries of tests/tools/exe/make-exe-fixtures.sh.
@@ -13,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${2:-build-fuzz}
-types=(bmp ico gif jpeg png wmf emf ovg exeres verinfo avi)
+types=(bmp ico gif jpeg png wmf emf ovg exeres verinfo avi ini)
 
 command -v clang++ >/dev/null || { echo "clang++ is not installed (Debian package clang)" >&2; exit 1; }
 cmake -S . -B "$build" -G Ninja -DOV_FUZZ=ON -DOV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -37,6 +38,7 @@ for t in "${types[@]}"; do
         cp tests/formats/fuzz/seeds/"$t"/* "$seeds"/
         ext=$t
         [[ $t == jpeg ]] && ext=jpg
+        [[ $t == ini ]] && cp tests/data/ini/*.ini "$seeds"/
         find tests/data/formats -type f -name "*.$ext" -size -64k -exec cp {} "$seeds"/ \;
     fi
     log="$fuzz/logs/$t.log"

@@ -10,6 +10,7 @@
 #include "app/StatusBar.h"
 #include "app/commands/CommandSet.h"
 #include "app/dialogs/BarPopupMenu.h"
+#include "app/dialogs/BaseDockForm.h"
 #include "app/commands/IdleCommands.h"
 #include "app/dialogs/DialogService.h"
 #include "app/dialogs/HelpTopics.h"
@@ -35,6 +36,10 @@
 #include "explorer/DateSearchCommands.h"
 #include "video/RecorderSession.h"
 #include "video/VideoCommands.h"
+#include "explorer/ExplorerCommands.h"
+#include "platform/FileManagerBus.h"
+#include "platform/MountTable.h"
+#include "platform/Trash.h"
 #include "formats/Conversion.h"
 #include "formats/FormatTable.h"
 #include "document/DocumentRules.h"
@@ -50,6 +55,7 @@
 #include "document/ViewCommands.h"
 #include "i18n/LanguageHub.h"
 #include "platform/GlobalHotkeys.h"
+#include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/X11Window.h"
@@ -64,7 +70,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
-#include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
 
 namespace ov::app {
@@ -321,8 +327,12 @@ void TMainForm::createCommands()
     c.centreProgram = [this] { centreOnDesktop(*this); };
     c.setStatusText = [this](const QString &t) { m_statusBar->setPanelText(0, t); };
     c.remoteProgram = [] {
-        const QString ini = ov::platform::programFile(QStringLiteral("OV5.ini"));
-        return QSettings(ini, QSettings::IniFormat).value(QStringLiteral("OV_NetGrabber/AppPath")).toString();
+        // Read with the profile rules of the file (a general settings reader would take the
+        // value apart at "," and ";" and rewrite the file in its own way).
+        ov::platform::IniFile ini;
+        if (!ini.load(ov::platform::programFile(QStringLiteral("OV5.ini")), nullptr))
+            return QString();
+        return ini.value(QStringLiteral("OV_NetGrabber"), QStringLiteral("AppPath"), QString());
     };
     c.startProgram = [](const QString &program) { QProcess::startDetached(program, {}); };
     c.switchesChanged = [this] { switchesChanged(); };
@@ -512,7 +522,56 @@ void TMainForm::createCommands()
     dateSearch.homeFolder = QDir::homePath();
     dateSearch.hasSystemSearch = [](const QString &folder) { return ov::platform::findDesktopSearch(folder).has_value(); };
     dateSearch.startSystemSearch = [](const QString &folder) { return ov::platform::startDesktopSearch(folder); };
+    dateSearch.showResults = [this](const ov::explorer::TFindOptions &, const QStringList &matches) {
+        m_explorer->ShowDateSearchResults(matches);
+    };
     m_dateSearch = new ov::explorer::DateSearchCommands(dateSearch, this, this);
+
+    ov::explorer::ExplorerCommands::Services ex;
+    ex.dialogs = m_services.dialogs;
+    ex.texts = &m_lang;
+    ex.registry = m_services.registry;
+    ex.options = &m_options;
+    ex.mounts = ov::platform::createMountTable();
+    ex.iniPath = ov::platform::programFile(QStringLiteral("OV5.ini"));
+    ex.autosaveFolder = ov::platform::programFile(QStringLiteral("Autosave"));
+    ex.home = QDir::homePath();
+    ex.today = [] { return QDate::currentDate(); };
+    ex.dock = [this](TBaseDockForm *form) { m_dockPanels->addDockWindow(form, TDockPanels::Role::Explorer); };
+    ex.dockLeft = [this](TBaseDockForm *top, TBaseDockForm *bottom) {
+        // As a stored layout is applied: docking by the program keeps the magnetic flag.
+        DockPanelLayout layout;
+        layout.width = TDockPanels::kSidePanelWidth;
+        const int half = std::max(120, m_scrollBox->height() / 2);
+        layout.windows = {{top->ClassName(), half, true}, {bottom->ClassName(), half, true}};
+        m_dockPanels->applyPanelLayout(Qt::LeftDockWidgetArea, layout);
+    };
+    ex.snapMagnetic = [this] { return m_dockPanels->snapMagnetic(frameGeometry(), m_options.ExpDimParts); };
+    ex.magneticChanged = [this] { m_dockPanels->updateDockRules(); };
+    ex.openFile = [this](const QString &path) {
+        emit openFileRequested(path);
+        return m_document->DocHasFile && m_document->DocFileName == path;
+    };
+    ex.endCropFrame = [this] { m_cutters->ReleaseCutterFrame(); };
+    ex.showFileInfo = [this](const QString &path) {
+        // The information window must not resize the main window meanwhile.
+        const bool autoSize = m_options.AutoWinSize;
+        m_options.AutoWinSize = false;
+        m_exeTools->ShowFileInfo(path, false);
+        m_options.AutoWinSize = autoSize;
+    };
+    ex.openWithDesktop = [](const QString &path, QString *error) { return ov::platform::openWithDesktop(path, error); };
+    ex.fileManager = ov::platform::createFileManager();
+    ex.findProgram = [](const QString &program) { return QStandardPaths::findExecutable(program); };
+    ex.startProgram = [](const QString &program, const QStringList &arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
+    ex.moveToTrash = [](const QString &path, QString *error) { return ov::platform::moveToTrash(path, error); };
+    ex.documentFile = [this] { return m_document->DocHasFile ? m_document->DocFileName : QString(); };
+    m_explorer = new ov::explorer::ExplorerCommands(std::move(ex), this, this);
+    // "Dat&um..." selects the explorer's date node, which asks for the search by date.
+    connect(m_explorer, &ov::explorer::ExplorerCommands::dateSearchRequested, m_dateSearch,
+            [this] { m_dateSearch->RunDateSearch(); });
 
     ov::batch::BatchServices batch;
     batch.dialogs = m_services.dialogs;
@@ -526,7 +585,8 @@ void TMainForm::createCommands()
     m_commandSets = {&m_batch->commands(), &m_capture->commands(), &m_files->commands(), &m_edit->commands(), &m_pixels->commands(),
                      &m_cutters->commands(), &m_annotations->commands(), &m_view->commands(),
                      &m_hotkeyCommands->commands(), &m_program->commands(), &m_tools->commands(),
-                     &m_textSearch->commands(), &m_exeTools->commands(), &m_browser->commands(), &m_dateSearch->commands(), &m_video->commands()};
+                     &m_textSearch->commands(), &m_exeTools->commands(), &m_browser->commands(),
+                     &m_explorer->commands(), &m_dateSearch->commands(), &m_video->commands()};
 }
 
 QRect TMainForm::confinementArea() const
@@ -670,6 +730,9 @@ void TMainForm::createWindow()
     // dock rules are ready for them.
     m_dockPanels->updateDockRules();
     m_dockPanels->RestoreDockLayout(reg, m_options.FileExp);
+    // Without a stored place the pair starts docked in the left panel.
+    m_explorer->placeAtStart(RegKey::open(reg, Hive::CurrentUser, guiSubKey(QStringLiteral("TDirBDForm")), false).has_value()
+                             || RegKey::open(reg, Hive::CurrentUser, guiSubKey(QStringLiteral("LeftDockPanel")), false).has_value());
 
     if (!m_services.arguments.isEmpty())
         QMetaObject::invokeMethod(this, [this, file = m_services.arguments.first()] { openFile(file); },

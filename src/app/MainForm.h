@@ -44,6 +44,7 @@ class VideoCommands;
 namespace ov::explorer {
 class BrowserCommands;
 class DateSearchCommands;
+class ExplorerCommands;
 }
 namespace ov::batch {
 class BatchCommands;
@@ -171,6 +172,7 @@ public:
     void SetToolWindowsVisible(bool show);
     TWorkspace &workspace() { return *m_workspace; }
     TDockPanels &dockPanels() { return *m_dockPanels; }
+    ov::explorer::ExplorerCommands *explorer() const { return m_explorer; }
 
 signals:
     // `WM_APP_STARTSCAN`: run the capture command of the current scan tool.
@@ -264,6 +266,7 @@ private:
     ov::explorer::DateSearchCommands *m_dateSearch = nullptr;
     ov::video::RecorderSession *m_recorder = nullptr;
     ov::video::VideoCommands *m_video = nullptr;
+    ov::explorer::ExplorerCommands *m_explorer = nullptr;
     ov::tools::TextSearchCommands *m_textSearch = nullptr;
     ov::tools::ExeToolCommands *m_exeTools = nullptr;
     std::vector<const CommandSet *> m_commandSets;

@@ -1,6 +1,7 @@
 // The window's events, the messages from other programs and the close sequence.
 #include "app/MainForm.h"
 
+#include "explorer/ExplorerCommands.h"
 #include "app/AboutForm.h"
 #include "app/SplashForm.h"
 #include "app/StatusBar.h"
@@ -384,6 +385,8 @@ void TMainForm::closeSequence()
     SaveWindowPos(RegKey(reg, Hive::CurrentUser, QLatin1String(kGuiKey)), *this);
     m_workspace->savePlacements(reg);
     m_dockPanels->SaveDockLayout(reg);
+    if (m_explorer)
+        m_explorer->SaveTreeFlags();
     m_recentFiles->SaveTo(QLatin1String(kGuiKey), QStringLiteral("Recent"));
     m_workspace->saveVisibility(reg, m_view->colourPicker());
     if (m_annotations)

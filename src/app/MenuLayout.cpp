@@ -23,21 +23,21 @@ struct MenuPlace
 const MenuPlace kMenus[] = {
     {"DateiMenuItem", "&Datei",
      {"ScanMenuItem", "DeskMenuItem", "CoordMenuItem", "WEMenuItem", "AviVdoMenuItem", "ScanTwainMenuItem", "ScanFileMenuItem", "ScanTxtMenuItem", kSeparator, "OpenMenuItem", "ReopenMenuItem",
-      "SaveAsMenuItem", "FastSaveMenuItem", kSeparator, "SearchMenuItem", kSeparator, "ExitMenuItem"}},
+      "SaveAsMenuItem", "FastSaveMenuItem", kSeparator, "SuchenMenuItem", "ViewerMenuItem", kSeparator, "ExitMenuItem"}},
     {"BearbeitenMenuItem", "&Bearbeiten",
      {"UndoMenuItem", kSeparator, "CutMenuItem", "CopyMenuItem", "PasteMenuItem", kSeparator, "CutterMenuItem",
       "CutterEnterMenuItem", "GrafikMenuItem", kSeparator, "TxtInpMenuItem", "FeetLineMenuItem", "BorderMenuItem",
       "NumMenuItem", "Kacheln1MenuItem", "MausMenuItem", kSeparator, "WaterMenuItem"}},
     {"AnsichtMenuItem", "&Ansicht",
      {"WinDimMenuItem", "DocCentMenuItem", "GsMenuItem", "DocFocMenuItem", "TransMenuItem", "FullScreenMenuItem",
-      "CoordNetMenuItem", kSeparator, "SystemMenuItem", "StatusBarMenuItem", "FileOutputMenuItem", kSeparator, "AMenuItem"}},
+      "CoordNetMenuItem", kSeparator, "SystemMenuItem", "StatusBarMenuItem", "FEMagMenuItem", "FileExMenuItem", "FileOutputMenuItem", kSeparator, "AMenuItem"}},
     {"ExtrasMenuItem", "&Extras",
      {"KonvertMenuItem", "GalerieMenuItem", kSeparator, "ScriptMenuItem", kSeparator, "ExtractMenuItem", "FileExtIconMenuItem", "SplitMenuItem", kSeparator, "BrowserMenuItem", kSeparator, "AviLoadMenuItem", "AviExtractMenuItem"}},
     {"OptionenMenuItem", "&Optionen",
      {"AutoFileMenuItem", "LoupeMenuItem", "FilledShapeMenuItem", "PrintScanMenuItem", "ColViewMenuItem",
       "JpgScaleMenuItem", "TimeScanMenuItem", "FileAsBmpMenuItem", "ExtGraphHKMenuItem", kSeparator,
       "LanguageMenuItem"}},
-    {"FensterMenuItem", "&Fenster", {}},
+    {"FensterMenuItem", "&Fenster", {"DirExMenuItem", "FileEx2MenuItem"}},
     {"HilfeMenuItem", "&Hilfe", {"HandbuchMenuItem", "ReadmeMenuItem", "KeyboardMenuItem", kSeparator, "InfoMenuItem"}},
 };
 
@@ -72,6 +72,13 @@ int fill(QMenu *menu, std::initializer_list<const char *> entries, const Command
 
 static void PlaceSubmenuEntries(const CommandLookup &lookup)
 {
+    // "Dateis&ystem" opens "S&uchen", before the explorer's "Dat&um...".
+    QAction *search = lookup(QStringLiteral("SuchenMenuItem"));
+    QAction *system = lookup(QStringLiteral("SysSearchMenuItem"));
+    if (search && search->menu() && system) {
+        const QList<QAction *> entries = search->menu()->actions();
+        search->menu()->insertAction(entries.isEmpty() ? nullptr : entries.first(), system);
+    }
     // "Bitmaps in AVI-Frames..." closes "Kon&vertieren".
     QAction *konvert = lookup(QStringLiteral("KonvertMenuItem"));
     QAction *frames = lookup(QStringLiteral("BmpsToAviMenuItem"));
@@ -113,6 +120,12 @@ void PlacePictureMenu(QMenu *menu, const CommandLookup &lookup)
         if (!menu->isEmpty())
             menu->addSeparator();
         menu->addAction(cutter);
+    }
+    // The file explorer's file commands, acting on the picture's file.
+    if (QAction *shell = lookup(QStringLiteral("PicShellMenuItem")); shell && shell->menu()) {
+        if (!menu->isEmpty())
+            menu->addSeparator();
+        menu->addAction(shell);
     }
 }
 

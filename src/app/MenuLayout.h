@@ -21,7 +21,8 @@ void PlaceMenus(QMenuBar *bar, const CommandLookup &lookup);
 // The tray menu, top to bottom.
 void PlaceTrayMenu(QMenu *menu, const CommandLookup &lookup);
 
-// The picture's context menu: the entries of the "&Grafik" submenu, then the cutter.
+// The picture's context menu: the entries of the "&Grafik" submenu, then the cutter, then the
+// file commands on the picture's file.
 void PlacePictureMenu(QMenu *menu, const CommandLookup &lookup);
 
 } // namespace ov::app

@@ -4,6 +4,8 @@
 #include "platform/FolderEntries.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QStringDecoder>
 #include <QDir>
 
 #include <algorithm>
@@ -39,13 +41,23 @@ QStringList findByDate(const TFindOptions &options)
             continue;
         if (!folder.endsWith(QLatin1Char('/')))
             folder += QLatin1Char('/');
-        ov::platform::FolderEntries entries(folder);
+        std::vector<ov::platform::FolderEntry> entries;
+        const QByteArray where = QFile::encodeName(folder);
+        if (!ov::platform::readFolderEntries(where, false, &entries, nullptr))
+            continue;
         QStringList names;
-        for (const QString &name : entries.fileNames()) {
+        for (const ov::platform::FolderEntry &e : entries) {
+            if (e.isFolder)
+                continue;
+            // Names that are not UTF-8 could not be opened again by the name shown.
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString name = utf8(e.name);
+            if (utf8.hasError())
+                continue;
             // The name first: most entries end here, before anything asks the file system.
             if (!wanted.contains(extensionOf(name)))
                 continue;
-            const std::optional<qint64> written = entries.modifiedMs(name);
+            const std::optional<std::int64_t> written = ov::platform::fileModifiedMs(where + e.name);
             if (!written)
                 continue;
             if (options.CheckDate && (*written < dayStart || *written >= dayEnd))

@@ -5,7 +5,6 @@
 #include "i18n/TextSource.h"
 
 #include <QAction>
-#include <QMenu>
 
 namespace ov::explorer {
 
@@ -13,23 +12,11 @@ DateSearchCommands::DateSearchCommands(Services services, QWidget *window, QObje
     : QObject(parent), m_s(std::move(services)), m_window(window), m_commands(std::make_unique<ov::app::CommandSet>(window))
 {
     auto &c = *m_commands;
-    QMenu *search = c.addSubmenu("SearchMenuItem", QStringLiteral("S&uchen"));
     QAction *system = c.add("SysSearchMenuItem", QStringLiteral("Dateis&ystem"), ov::app::CommandGroup::Always,
                             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
     system->setEnabled(m_s.hasSystemSearch && m_s.hasSystemSearch(m_s.homeFolder));
-    search->addAction(system);
-    ApplyHints();
     connect(system, &QAction::triggered, this, &DateSearchCommands::SystemSearch);
-
-    QAction *byDate = c.add("InternMenuItem", QStringLiteral("Dat&um..."));
-    byDate->setEnabled(static_cast<bool>(m_s.showResults));
-    search->addAction(byDate);
-    connect(byDate, &QAction::triggered, this, [this] {
-        if (m_s.selectDateNode)
-            m_s.selectDateNode();
-        else
-            RunDateSearch();
-    });
+    ApplyHints();
 }
 
 DateSearchCommands::~DateSearchCommands() = default;

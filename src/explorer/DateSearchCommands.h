@@ -20,8 +20,9 @@ class ITextSource;
 
 namespace ov::explorer {
 
-// "S&uchen" of "&Datei": "Dateis&ystem" opens the desktop's own file search on the home
-// folder, "Dat&um..." the search by date, whose matches the file explorer lists.
+// "Dateis&ystem" (in "S&uchen" of "&Datei") opens the desktop's own file search on the home
+// folder; the search by date runs when the directory explorer's date node asks for it, and
+// the file explorer lists its matches.
 class DateSearchCommands : public QObject
 {
     Q_OBJECT
@@ -37,10 +38,7 @@ public:
         // The desktop's file search on a folder; null or false when no program is installed.
         std::function<bool(const QString &folder)> hasSystemSearch;
         std::function<bool(const QString &folder)> startSystemSearch;
-        // "Dat&um...": the explorer selects its date node, whose selection runs RunDateSearch.
-        // Null: the entry runs the search itself.
-        std::function<void()> selectDateNode;
-        // Lists the matches (the file explorer); null: the search is not offered.
+        // Lists the matches (the file explorer).
         std::function<void(const TFindOptions &request, const QStringList &matches)> showResults;
     };
     DateSearchCommands(Services services, QWidget *window, QObject *parent = nullptr);

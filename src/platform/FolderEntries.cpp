@@ -1,8 +1,9 @@
-#include "FolderEntries.h"
+#include "platform/FolderEntries.h"
 
-#include <QFile>
-#include <QStringDecoder>
+#include "platform/FolderWalk.h"
 
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,55 +11,75 @@
 
 namespace ov::platform {
 
-FolderEntries::FolderEntries(const QString &folder)
+bool readFolderEntries(const QByteArray &folder, bool withTimes, std::vector<FolderEntry> *entries, QString *error)
 {
-    if (!folder.isEmpty())
-        m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-
-FolderEntries::~FolderEntries()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-QStringList FolderEntries::fileNames()
-{
-    QStringList names;
-    if (m_fd < 0)
-        return names;
-    // fdopendir takes over a descriptor of its own, so ours stays for the times.
-    const int listing = ::dup(m_fd);
-    if (listing < 0)
-        return names;
-    DIR *dir = ::fdopendir(listing);
-    if (!dir) {
-        ::close(listing);
-        return names;
+    entries->clear();
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(QString::fromUtf8(folder), QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
     }
-    ::rewinddir(dir);
-    while (const dirent *e = ::readdir(dir)) {
-        if (e->d_type == DT_DIR)
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(QString::fromUtf8(folder), QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    const int dfd = ::dirfd(dir);
+    while (const dirent *d = ::readdir(dir)) {
+        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0)
             continue;
-        const char *n = e->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-            continue;
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString name = utf8(QByteArrayView(n));
-        if (utf8.hasError())
-            continue;
-        names << name;
+        FolderEntry e;
+        e.name = QByteArray(d->d_name);
+        e.inode = d->d_ino;
+        e.isLink = d->d_type == DT_LNK;
+        const bool typeKnown = d->d_type != DT_UNKNOWN && d->d_type != DT_LNK;
+        e.isFolder = d->d_type == DT_DIR;
+        if (withTimes || !typeKnown) {
+            struct stat st;
+            if (::fstatat(dfd, d->d_name, &st, 0) == 0) {
+                e.isFolder = S_ISDIR(st.st_mode);
+                e.modifiedSecs = st.st_mtim.tv_sec;
+                e.device = st.st_dev;
+                e.inode = st.st_ino;
+            } else if (d->d_type == DT_UNKNOWN && ::fstatat(dfd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                e.isLink = S_ISLNK(st.st_mode);
+            }
+        }
+        entries->push_back(std::move(e));
     }
     ::closedir(dir);
-    return names;
+    return true;
 }
 
-std::optional<qint64> FolderEntries::modifiedMs(const QString &name) const
+FolderIdentity folderIdentity(const QByteArray &path)
+{
+    FolderIdentity id;
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0)
+        return id;
+    id.isLink = S_ISLNK(st.st_mode);
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return id;
+    if (::fstat(fd, &st) == 0) {
+        id.ok = true;
+        id.device = st.st_dev;
+        id.inode = st.st_ino;
+        id.isVirtual = isVirtualFileSystem(fd);
+    }
+    ::close(fd);
+    return id;
+}
+
+std::optional<std::int64_t> fileModifiedMs(const QByteArray &path)
 {
     struct stat st;
-    if (m_fd < 0 || ::fstatat(m_fd, QFile::encodeName(name).constData(), &st, 0) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    return std::int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
 }
 
 } // namespace ov::platform

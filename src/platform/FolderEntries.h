@@ -1,34 +1,43 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace ov::platform {
 
-// One folder's entries, read once, with the times of single entries asked by name relative
-// to the open folder: a search that rejects most names by their extension asks the file
-// system nothing for them.
-class FolderEntries
+// One entry of a folder, read without opening the file. Names are the bytes on disk.
+struct FolderEntry
 {
-public:
-    explicit FolderEntries(const QString &folder);
-    ~FolderEntries();
-    FolderEntries(const FolderEntries &) = delete;
-    FolderEntries &operator=(const FolderEntries &) = delete;
-
-    bool isOpen() const { return m_fd >= 0; }
-    // The names of the entries that are not folders ("." and ".." never), in the order the
-    // file system gives them. Names that are not valid UTF-8 are left out: they could not be
-    // opened again by the name shown.
-    QStringList fileNames();
-    // The last write of a regular file (a link is followed), milliseconds since the epoch;
-    // nullopt when it is gone or not a regular file.
-    std::optional<qint64> modifiedMs(const QString &name) const;
-
-private:
-    int m_fd = -1;
+    QByteArray name;
+    bool isFolder = false;  // links followed: a link to a folder is a folder
+    bool isLink = false;
+    std::int64_t modifiedSecs = 0; // last write, seconds since the epoch (with times only)
+    std::uint64_t device = 0, inode = 0;
 };
+
+// The entries of one folder, "." and ".." left out, in the order the file system returns them.
+// withTimes asks the system for every entry's status (the last-write time); without it only
+// entries whose type the folder does not tell are asked. Dangling links count as files.
+// False with the system's message when the folder cannot be read.
+bool readFolderEntries(const QByteArray &folder, bool withTimes, std::vector<FolderEntry> *entries, QString *error);
+
+// The last write of a regular file (links followed), milliseconds since the epoch; nullopt
+// when it is gone or no regular file.
+std::optional<std::int64_t> fileModifiedMs(const QByteArray &path);
+
+// The identity and nature of a folder, for walks that must visit each folder once and stay
+// out of link loops and made-up file systems.
+struct FolderIdentity
+{
+    bool ok = false;
+    bool isLink = false;
+    bool isVirtual = false;
+    std::uint64_t device = 0, inode = 0;
+};
+FolderIdentity folderIdentity(const QByteArray &path);
 
 } // namespace ov::platform

@@ -21,6 +21,8 @@ QString errnoText(int err)
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
+} // namespace
+
 bool isVirtualFileSystem(int fd)
 {
     struct statfs fs;
@@ -41,6 +43,8 @@ bool isVirtualFileSystem(int fd)
         return false;
     }
 }
+
+namespace {
 
 bool stopped(const std::atomic_bool *stop)
 {

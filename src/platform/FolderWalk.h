@@ -28,6 +28,10 @@ struct FolderWalkSink
 bool walkFolder(const QByteArray &place, bool recurse, const FolderWalkSink &sink,
                 const std::atomic_bool *stop = nullptr);
 
+// True for the descriptor of a folder on a file system the kernel makes up (proc, sysfs,
+// cgroup, devpts, debugfs ...): walks do not descend into them.
+bool isVirtualFileSystem(int fd);
+
 // Joins a folder path and a name with exactly one "/" between them ("/" + "etc" = "/etc").
 QByteArray joinPath(const QByteArray &folder, const QByteArray &name);
 

@@ -101,7 +101,7 @@ TEST(DateFindForm, WithoutAFileSearchProgramTheButtonIsDisabled)
     EXPECT_FALSE(form.DFSystemSearchButton->isEnabled());
 }
 
-TEST(DateSearchCommands, DateListsTodaysPicturesOfAutosaveThenOfTheOutputFolder)
+TEST(DateSearchCommands, TheSearchListsTodaysPicturesOfAutosaveThenOfTheOutputFolder)
 {
     QTemporaryDir root;
     const QString autosave = root.filePath(QStringLiteral("Autosave"));
@@ -133,15 +133,10 @@ TEST(DateSearchCommands, DateListsTodaysPicturesOfAutosaveThenOfTheOutputFolder)
     s.showResults = [&](const TFindOptions &, const QStringList &matches) { listed = matches; };
     DateSearchCommands commands(s, &window);
 
-    QAction *search = commands.commands().find(QStringLiteral("SearchMenuItem"));
-    ASSERT_TRUE(search && search->menu());
-    const QList<QAction *> items = search->menu()->actions();
-    ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(items[0]->objectName(), QStringLiteral("SysSearchMenuItem"));
-    EXPECT_EQ(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+F")));
-    EXPECT_EQ(items[1]->objectName(), QStringLiteral("InternMenuItem"));
-
-    items[0]->trigger();
+    QAction *system = commands.commands().find(QStringLiteral("SysSearchMenuItem"));
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+F")));
+    system->trigger();
     EXPECT_EQ(systemStarts, 1);
 
     // "&Suchen" in the dialog the entry opens.
@@ -150,7 +145,7 @@ TEST(DateSearchCommands, DateListsTodaysPicturesOfAutosaveThenOfTheOutputFolder)
         ASSERT_NE(form, nullptr);
         form->DFSearchButton->click();
     });
-    items[1]->trigger();
+    EXPECT_TRUE(commands.RunDateSearch());
     EXPECT_EQ(listed, QStringList({autosave + QStringLiteral("/b.bmp"), out + QStringLiteral("/a.png")}));
 
     // "&Abbrechen" lists nothing.
@@ -173,6 +168,4 @@ TEST(DateSearchCommands, WithoutAFileSearchProgramTheEntryIsDisabledAndSaysWhy)
     QAction *system = commands.commands().find(QStringLiteral("SysSearchMenuItem"));
     ASSERT_NE(system, nullptr);
     EXPECT_FALSE(system->isEnabled());
-    EXPECT_FALSE(commands.commands().find(QStringLiteral("InternMenuItem"))->isEnabled())
-        << "no explorer to list the matches in";
 }

@@ -10,6 +10,7 @@
 #include "tools/ExtractForms.h"
 #include "batch/AllKonvForm.h"
 #include "batch/ImgGalForm.h"
+#include "explorer/ExplorerForms.h"
 #include "explorer/ImgPreviewForm.h"
 #include "explorer/DateFindForm.h"
 #include "video/AskAviViewForm.h"
@@ -167,6 +168,10 @@ const std::vector<CatalogWindow> &builtWindows()
              static ov::tools::TextOutputModel model;
              return std::make_unique<ov::tools::TFileOutputBDForm>(&model, nullptr);
          }},
+        {QStringLiteral("TDirBDForm"), [] { return std::make_unique<ov::explorer::TDirBDForm>(nullptr); }},
+        {QStringLiteral("TNavBDForm"), [] { return std::make_unique<ov::explorer::TNavBDForm>(nullptr); }},
+        {QStringLiteral("TDynEntryBMForm"),
+         [] { return std::make_unique<ov::explorer::TDynEntryBMForm>(QStringList{QStringLiteral("Urlaub")}, nullptr); }},
         {QStringLiteral("TShlExtTypeBMForm"),
          [] {
              static ov::platform::Registry registry{QString()};

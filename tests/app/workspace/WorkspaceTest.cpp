@@ -1,5 +1,6 @@
 // The main window's workspace: palettes, palette menu, dock panels, their storing at close
 // and their return at the next start.
+#include "explorer/ExplorerCommands.h"
 #include "MainFormFixture.h"
 
 #include "app/dialogs/BaseDockForm.h"
@@ -165,11 +166,17 @@ TEST_F(WorkspaceTest, ANormalCloseWritesTheLayoutWithItsTypesAndLengths)
             EXPECT_TRUE(k.readDword(QLatin1String(name))) << facts.placementKey << " " << name;
         EXPECT_EQ(k.readDword(QStringLiteral("DockSiteIndex")), 0u) << facts.placementKey;
     }
-    for (const char *panel : {"LeftDockPanel", "RightDockPanel"}) {
-        const auto stream = RegKey(fresh, Hive::CurrentUser, kGui + u'\\' + QLatin1String(panel)).readBinary(QStringLiteral("DataStream"));
-        ASSERT_TRUE(stream) << panel;
-        EXPECT_EQ(decodeDockPanel(*stream), DockPanelLayout{}) << "empty panels: width 0, no windows";
-    }
+    // The explorer pair starts in the left panel, directory explorer on top; the right one is empty.
+    const auto left = RegKey(fresh, Hive::CurrentUser, kGui + QStringLiteral("\\LeftDockPanel")).readBinary(QStringLiteral("DataStream"));
+    ASSERT_TRUE(left);
+    const auto leftLayout = decodeDockPanel(*left);
+    ASSERT_TRUE(leftLayout);
+    ASSERT_EQ(leftLayout->windows.size(), 2u);
+    EXPECT_EQ(leftLayout->windows[0].className, QStringLiteral("TDirBDForm"));
+    EXPECT_EQ(leftLayout->windows[1].className, QStringLiteral("TNavBDForm"));
+    const auto right = RegKey(fresh, Hive::CurrentUser, kGui + QStringLiteral("\\RightDockPanel")).readBinary(QStringLiteral("DataStream"));
+    ASSERT_TRUE(right);
+    EXPECT_EQ(decodeDockPanel(*right), DockPanelLayout{}) << "empty panel: width 0, no windows";
     EXPECT_EQ(RegKey(fresh, Hive::CurrentUser, kGui + QStringLiteral("\\PicEditPal")).readDword(QStringLiteral("Antialiasing")), 1u);
 }
 
@@ -281,12 +288,12 @@ class DockPanelsTest : public WorkspaceTest
 protected:
     std::pair<TBaseDockForm *, TBaseDockForm *> explorers(TMainForm &form)
     {
-        auto *dir = new TBaseDockForm(QStringLiteral("TDirBDForm"), QStringLiteral("DirLanguage"), QString(), &form);
-        auto *nav = new TBaseDockForm(QStringLiteral("TNavBDForm"), QStringLiteral("NavLanguage"), QString(), &form);
+        // The main window's own pair, taken out of the left panel it starts in.
+        TBaseDockForm *dir = form.explorer()->dirForm();
+        TBaseDockForm *nav = form.explorer()->navForm();
         for (auto *f : {dir, nav}) {
             f->setFloating(true);
             f->show();
-            form.dockPanels().addDockWindow(f, TDockPanels::Role::Explorer);
         }
         return {dir, nav};
     }
