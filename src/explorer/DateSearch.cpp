@@ -33,6 +33,9 @@ QStringList findByDate(const TFindOptions &options)
     const QStringList wanted = checkedExtensions(options);
     if (wanted.isEmpty())
         return found;
+    QList<QByteArray> wantedBytes;
+    for (const QString &e : wanted)
+        wantedBytes << e.toLatin1();
     // The local day as a span of time, once: midnight to midnight, whatever the day's length.
     const qint64 dayStart = options.Date.startOfDay().toMSecsSinceEpoch();
     const qint64 dayEnd = options.Date.addDays(1).startOfDay().toMSecsSinceEpoch();
@@ -43,24 +46,31 @@ QStringList findByDate(const TFindOptions &options)
             folder += QLatin1Char('/');
         std::vector<ov::platform::FolderEntry> entries;
         const QByteArray where = QFile::encodeName(folder);
-        if (!ov::platform::readFolderEntries(where, false, &entries, nullptr))
+        // The name first: most entries end there, before anything asks the file system.
+        const auto wantedName = [&](const QByteArray &name) {
+            const qsizetype dot = name.lastIndexOf('.');
+            if (dot < 0)
+                return false;
+            const QByteArrayView ext = QByteArrayView(name).sliced(dot);
+            for (const QByteArray &w : wantedBytes)
+                if (ext == w)
+                    return true;
+            return false;
+        };
+        if (!ov::platform::readFolderEntries(where, wantedName, &entries, nullptr))
             continue;
         QStringList names;
         for (const ov::platform::FolderEntry &e : entries) {
-            if (e.isFolder)
+            if (!e.hasTime || !e.isRegular || !wantedName(e.name))
                 continue;
             // Names that are not UTF-8 could not be opened again by the name shown.
             QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             const QString name = utf8(e.name);
             if (utf8.hasError())
                 continue;
-            // The name first: most entries end here, before anything asks the file system.
-            if (!wanted.contains(extensionOf(name)))
-                continue;
-            const std::optional<std::int64_t> written = ov::platform::fileModifiedMs(where + e.name);
-            if (!written)
-                continue;
-            if (options.CheckDate && (*written < dayStart || *written >= dayEnd))
+            // Whole seconds cannot cross a midnight, which falls on a whole second.
+            const qint64 written = qint64(e.modifiedSecs) * 1000;
+            if (options.CheckDate && (written < dayStart || written >= dayEnd))
                 continue;
             names << name;
         }

@@ -13,6 +13,12 @@ namespace ov::platform {
 
 bool readFolderEntries(const QByteArray &folder, bool withTimes, std::vector<FolderEntry> *entries, QString *error)
 {
+    return readFolderEntries(folder, [withTimes](const QByteArray &) { return withTimes; }, entries, error);
+}
+
+bool readFolderEntries(const QByteArray &folder, const std::function<bool(const QByteArray &name)> &timeOf,
+                       std::vector<FolderEntry> *entries, QString *error)
+{
     entries->clear();
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
@@ -37,11 +43,15 @@ bool readFolderEntries(const QByteArray &folder, bool withTimes, std::vector<Fol
         e.isLink = d->d_type == DT_LNK;
         const bool typeKnown = d->d_type != DT_UNKNOWN && d->d_type != DT_LNK;
         e.isFolder = d->d_type == DT_DIR;
+        const bool withTimes = timeOf(e.name);
+        e.hasTime = false;
         if (withTimes || !typeKnown) {
             struct stat st;
             if (::fstatat(dfd, d->d_name, &st, 0) == 0) {
                 e.isFolder = S_ISDIR(st.st_mode);
                 e.modifiedSecs = st.st_mtim.tv_sec;
+                e.hasTime = true;
+                e.isRegular = S_ISREG(st.st_mode);
                 e.device = st.st_dev;
                 e.inode = st.st_ino;
             } else if (d->d_type == DT_UNKNOWN && ::fstatat(dfd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -72,14 +82,6 @@ FolderIdentity folderIdentity(const QByteArray &path)
     }
     ::close(fd);
     return id;
-}
-
-std::optional<std::int64_t> fileModifiedMs(const QByteArray &path)
-{
-    struct stat st;
-    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    return std::int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
 }
 
 } // namespace ov::platform

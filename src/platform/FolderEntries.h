@@ -4,7 +4,7 @@
 #include <QString>
 
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <vector>
 
 namespace ov::platform {
@@ -16,6 +16,8 @@ struct FolderEntry
     bool isFolder = false;  // links followed: a link to a folder is a folder
     bool isLink = false;
     std::int64_t modifiedSecs = 0; // last write, seconds since the epoch (with times only)
+    bool hasTime = false;          // the status was read: modifiedSecs and isRegular hold
+    bool isRegular = false;
     std::uint64_t device = 0, inode = 0;
 };
 
@@ -24,10 +26,10 @@ struct FolderEntry
 // entries whose type the folder does not tell are asked. Dangling links count as files.
 // False with the system's message when the folder cannot be read.
 bool readFolderEntries(const QByteArray &folder, bool withTimes, std::vector<FolderEntry> *entries, QString *error);
-
-// The last write of a regular file (links followed), milliseconds since the epoch; nullopt
-// when it is gone or no regular file.
-std::optional<std::int64_t> fileModifiedMs(const QByteArray &path);
+// The same with times only for the names timeOf picks: a search that rejects most names by
+// their extension asks the file system nothing for them.
+bool readFolderEntries(const QByteArray &folder, const std::function<bool(const QByteArray &name)> &timeOf,
+                       std::vector<FolderEntry> *entries, QString *error);
 
 // The identity and nature of a folder, for walks that must visit each folder once and stay
 // out of link loops and made-up file systems.
