@@ -37,6 +37,7 @@
 #include "video/RecorderSession.h"
 #include "video/VideoCommands.h"
 #include "explorer/ExplorerCommands.h"
+#include "explorer/ExplorerForms.h"
 #include "platform/FileManagerBus.h"
 #include "platform/MountTable.h"
 #include "platform/Trash.h"
@@ -418,6 +419,31 @@ void TMainForm::createCommands()
     video.openAsDocument = [this](const QString &file) { m_files->OpenFileByName(file); };
     m_video = new ov::video::VideoCommands(video, this, this);
     rec.play = [this](const QString &file) { m_video->PlayAvi(file); };
+    rec.fileExplorerInUse = [this] { return bool(m_options.FileExp); };
+    rec.showFrameFolder = [this] {
+        m_explorer->SetFileExplorerShown(true);
+        m_explorer->SelectInternNode(5); // "AVI-Build"
+    };
+    rec.chosenFrame = [this] { return m_explorer->navForm() ? m_explorer->navForm()->selectedPath() : QString(); };
+    rec.barPlace = [this]() -> std::optional<QPoint> {
+        // Under the floating file explorer in magnetic mode.
+        ov::explorer::TNavBDForm *nav = m_explorer->navForm();
+        if (nav && nav->isVisible() && nav->isFloating() && m_options.MagneticFE)
+            return nav->frameGeometry().bottomLeft() + QPoint(0, 1);
+        return std::nullopt;
+    };
+    rec.savePictureOver = [this](const QString &path, QString *error) {
+        if (!m_document->graphic()) {
+            *error = GetText(QStringLiteral("showmsg_no_fsave"));
+            return false;
+        }
+        ov::formats::Bitmap bitmap(m_document->graphic()->toImage());
+        return ov::formats::saveGraphic(bitmap, path, ov::formats::FmtBmp,
+                                        ov::document::saveOptionsFor(m_options, false), error);
+    };
+    rec.mainWindowRect = [this]() -> std::optional<QRect> {
+        return isVisible() ? std::optional<QRect>(frameGeometry()) : std::nullopt;
+    };
     m_recorder = new ov::video::RecorderSession(rec, this);
     connect(m_capture, &CaptureCommands::recorderRequested, this, [this] {
         m_cutters->ReleaseCutterFrame();
@@ -535,6 +561,7 @@ void TMainForm::createCommands()
     ex.mounts = ov::platform::createMountTable();
     ex.iniPath = ov::platform::programFile(QStringLiteral("OV5.ini"));
     ex.autosaveFolder = ov::platform::programFile(QStringLiteral("Autosave"));
+    ex.recordingFolder = ov::platform::programFile(QStringLiteral("AviPics"));
     ex.home = QDir::homePath();
     ex.today = [] { return QDate::currentDate(); };
     ex.dock = [this](TBaseDockForm *form) { m_dockPanels->addDockWindow(form, TDockPanels::Role::Explorer); };

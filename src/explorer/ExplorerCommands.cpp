@@ -130,7 +130,9 @@ void ExplorerCommands::message(const QString &t)
 InternFolders ExplorerCommands::folders() const
 {
     const auto &o = *m_s.options;
-    return {o.OutDir, m_s.autosaveFolder, o.TmpAviPath, o.AviCopyPath};
+    // An empty recording folder setting records into the program folder's one.
+    return {o.OutDir, m_s.autosaveFolder, o.TmpAviPath.trimmed().isEmpty() ? m_s.recordingFolder : o.TmpAviPath,
+            o.AviCopyPath};
 }
 
 void ExplorerCommands::buildInternTree()

@@ -52,6 +52,7 @@ public:
         std::shared_ptr<const ov::platform::IMountTable> mounts;
         QString iniPath;        // OV5.ini
         QString autosaveFolder; // the program folder's Autosave
+        QString recordingFolder; // the program folder's AviPics (the recorder's default)
         QString home;           // the first root of the folder tree
         std::function<QDate()> today;
         // The main window's side: docking, the magnetic mode, opening a file.

@@ -80,7 +80,7 @@ void RecorderSession::hideFrame()
         m_s.hooks->HideAviFrame();
 }
 
-bool RecorderSession::start()
+bool RecorderSession::start(bool show)
 {
     if (running())
         return false;
@@ -103,21 +103,72 @@ bool RecorderSession::start()
     connect(m_form, &TRecorderForm::changeFolderPressed, this, &RecorderSession::changeFolder);
     connect(m_form, &TRecorderForm::deletePressed, this, &RecorderSession::deleteFrames);
     connect(m_form, &TRecorderForm::closed, this, &RecorderSession::end);
-    // Frames are edited in the file explorer's list, which this program does not show yet.
-    m_form->AVIEditButton->setEnabled(false);
-    if (m_s.hooks)
-        m_s.hooks->InstallHook2(m_form);
+    connect(m_form, &TRecorderForm::editPressed, this, &RecorderSession::edit);
     m_controller.placeGrabber();
-    m_form->show();
-    m_form->AVIEditButton->setEnabled(false);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        m_form->move(screen->geometry().center() - m_form->rect().center());
     if (m_s.hotkeys)
         m_s.hotkeys->registerHotkey(kEscapeHotkey, Qt::NoModifier, Qt::Key_Escape);
+    if (!show)
+        return true; // compiling from the AVI bar: the program stays
+    if (m_s.hooks)
+        m_s.hooks->InstallHook2(m_form);
+    m_form->show();
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        m_form->move(screen->geometry().center() - m_form->rect().center());
     showFrame();
     if (m_s.hideProgram)
         m_s.hideProgram();
     return true;
+}
+
+void RecorderSession::edit()
+{
+    if (!running())
+        return;
+    if (!m_s.fileExplorerInUse || !m_s.fileExplorerInUse()) {
+        message(text("showmsg_no_fileexp"));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_form->hide();
+    end(); // the program comes back, the frame and the hooks go
+    if (m_s.showFrameFolder)
+        m_s.showFrameFolder();
+    openBar();
+    QApplication::restoreOverrideCursor();
+}
+
+void RecorderSession::openBar()
+{
+    if (m_bar) {
+        m_bar->raise();
+        return;
+    }
+    m_bar = new TSaveAviEdtForm(nullptr);
+    m_bar->mainWindowRect = m_s.mainWindowRect;
+    const std::optional<QPoint> place = m_s.barPlace ? m_s.barPlace() : std::nullopt;
+    m_bar->move(place.value_or(QPoint(200, 200)));
+    connect(m_bar, &TSaveAviEdtForm::saveBackPressed, this, [this] {
+        const QString frame = m_s.chosenFrame ? m_s.chosenFrame() : QString();
+        if (frame.isEmpty()) {
+            message(text("showmsg_no_fsave"));
+            return;
+        }
+        QString error;
+        if (!m_s.savePictureOver || !m_s.savePictureOver(frame, &error))
+            message(text("showmsg_no_fsave") + QLatin1Char('\n') + error);
+    });
+    connect(m_bar, &TSaveAviEdtForm::recorderPressed, this, [this] {
+        m_bar->close();
+        start();
+    });
+    connect(m_bar, &TSaveAviEdtForm::compilePressed, this, [this] {
+        m_bar->hide();
+        // A recorder of its own, unseen; a cancelled file choice leaves it open with its frame.
+        if (start(false))
+            compile();
+        m_bar->close();
+    });
+    m_bar->show();
 }
 
 void RecorderSession::shot(ShotSource source)
@@ -166,7 +217,6 @@ void RecorderSession::compile()
             m_s.hooks->InstallHook2(m_form);
         m_form->show();
         m_form->setControlsEnabled(true);
-        m_form->AVIEditButton->setEnabled(false);
         m_compiling = false;
         return;
     }
@@ -248,10 +298,8 @@ void RecorderSession::changeFolder()
 void RecorderSession::deleteFrames()
 {
     m_controller.deleteFrames();
-    if (m_form) {
+    if (m_form)
         m_form->setControlsEnabled(true);
-        m_form->AVIEditButton->setEnabled(false);
-    }
 }
 
 void RecorderSession::end()

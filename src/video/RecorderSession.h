@@ -2,6 +2,9 @@
 
 #include "video/RecorderController.h"
 #include "video/RecorderForm.h"
+#include "video/SaveAviEdtForm.h"
+
+#include <optional>
 
 #include <QObject>
 #include <QPointer>
@@ -52,12 +55,22 @@ public:
         std::function<void(bool open)> setRecorderOpen; // the main window mutes its hotkeys
         std::function<void(const QString &folder)> setFolder; // a new recording folder
         std::function<void(const QString &file)> play;         // a video just written
+        // The edit step: the file explorer in use, its frame-folder node chosen, the frame
+        // chosen in its list, the bar's place under the floating explorer, and the main
+        // window's picture written as a bitmap over a frame.
+        std::function<bool()> fileExplorerInUse;
+        std::function<void()> showFrameFolder;
+        std::function<QString()> chosenFrame;
+        std::function<std::optional<QPoint>()> barPlace;
+        std::function<bool(const QString &path, QString *error)> savePictureOver;
+        std::function<std::optional<QRect>()> mainWindowRect;
     };
     explicit RecorderSession(Services services, QObject *parent = nullptr);
     ~RecorderSession() override;
 
-    // Starts the tool; false when a recording runs already.
-    bool start();
+    // Starts the tool (shown, or hidden to compile from the AVI bar); false when a recording
+    // runs already.
+    bool start(bool show = true);
     bool running() const { return !m_form.isNull(); }
     TRecorderForm *form() const { return m_form.data(); }
     RecorderController &controller() { return m_controller; }
@@ -68,6 +81,9 @@ public:
     void changeFolder();
     void deleteFrames();
     void end();
+    // "Aufnahmen bearbeiten": the recorder gives way to the AVI bar.
+    void edit();
+    TSaveAviEdtForm *bar() const { return m_bar.data(); }
 
 signals:
     void ended();
@@ -82,7 +98,10 @@ private:
 
     Services m_s;
     RecorderController m_controller;
+    void openBar();
+
     QPointer<TRecorderForm> m_form;
+    QPointer<TSaveAviEdtForm> m_bar;
     bool m_compiling = false;
     bool m_ending = false;
 };

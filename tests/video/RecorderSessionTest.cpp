@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -171,4 +172,52 @@ TEST(RecorderSession, AMissingFolderEndsTheRecordingWithItsMessage)
     ASSERT_EQ(f.dialogs.boxes.size(), 1u);
     EXPECT_EQ(f.shown, 1);
     EXPECT_TRUE(f.trayEnabled);
+}
+
+TEST(RecorderSession, TheEditStepHandsOverToTheAviBarAndBack)
+{
+    Fixture f;
+    RecorderSession::Services s;
+    bool explorerOn = false;
+    int frameFolderShown = 0;
+    QString chosen;
+    QStringList savedOver;
+    s.controller.grabber = &f.screen;
+    s.controller.settings = [&] { return f.settings; };
+    s.dialogs = &f.dialogs;
+    s.showProgram = [&] { ++f.shown; };
+    s.hideProgram = [&] { ++f.hidden; };
+    s.fileExplorerInUse = [&] { return explorerOn; };
+    s.showFrameFolder = [&] { ++frameFolderShown; };
+    s.chosenFrame = [&] { return chosen; };
+    s.savePictureOver = [&](const QString &path, QString *) { return savedOver << path, true; };
+    RecorderSession session(s);
+    ASSERT_TRUE(session.start());
+
+    // Without the file explorer: the message, the recorder stays.
+    session.form()->AVIEditButton->click();
+    ASSERT_EQ(f.dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(session.running());
+
+    explorerOn = true;
+    session.form()->AVIEditButton->click();
+    EXPECT_FALSE(session.running()) << "the recorder gives way";
+    EXPECT_EQ(frameFolderShown, 1);
+    ASSERT_NE(session.bar(), nullptr);
+    EXPECT_TRUE(session.bar()->isVisible());
+    EXPECT_EQ(session.bar()->pos(), QPoint(200, 200));
+
+    // No frame chosen: the message; a chosen one is written over.
+    session.bar()->SAEdtSpeedButton->click();
+    EXPECT_EQ(f.dialogs.boxes.size(), 2u);
+    chosen = f.settings.folder + QStringLiteral("/00000000.bmp");
+    session.bar()->SAEdtSpeedButton->click();
+    EXPECT_EQ(savedOver, QStringList{chosen});
+
+    // Back to the recorder: a new one, the bar gone.
+    session.bar()->RetRecSpeedButton->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(session.running());
+    EXPECT_TRUE(session.bar() == nullptr || !session.bar()->isVisible());
+    session.end();
 }
