@@ -135,6 +135,10 @@ TDateFindBMForm::TDateFindBMForm(Services services, QWidget *owner)
                                                     QLocale::Spanish, QLocale::French};
         const int index = ov::i18n::LanguageHub::instance().LanguageIndex();
         FindMonthCalendar->setLocale(QLocale(index >= 0 && index < 5 ? byIndex[index] : QLocale::German));
+        // A new first day of the week moves the days, but not the marked cell: mark it again.
+        const QDate day = FindMonthCalendar->selectedDate();
+        FindMonthCalendar->setSelectedDate(day.addDays(1));
+        FindMonthCalendar->setSelectedDate(day);
     };
     Language().components().addDescendants(this);
     TranslateNow();
