@@ -745,8 +745,14 @@ void TMainForm::createWindow()
     applyViewModes();
 
     connect(this, &TMainForm::openFileRequested, this, [this](const QString &file) {
-        // The JPEG scaling window belongs to JPEG pictures.
+        // A video (on the command line, dropped or sent) plays in the viewer, once the
+        // window stands.
         const QString ext = QFileInfo(file).suffix().toLower();
+        if (ext == QLatin1String("avi")) {
+            QMetaObject::invokeMethod(this, [this, file] { m_video->PlayAvi(file); }, Qt::QueuedConnection);
+            return;
+        }
+        // The JPEG scaling window belongs to JPEG pictures.
         if (ext != QLatin1String("jpg") && ext != QLatin1String("jpeg"))
             m_view->closeJpgScale();
         m_files->OpenFileByName(file);
