@@ -1,8 +1,10 @@
 // The recorder in the real program under the X fixture: the frame on the screen, shots by the
-// Print key and by the timer into numbered frames, Escape hiding and showing the recorder.
+// Print key and by the timer into numbered frames, Escape hiding and showing the recorder,
+// compiling through the save dialog.
 #include "ScreenPattern.h"
 #include "XServerSession.h"
 #include "platform/ScreenGrabber.h"
+#include "video/AviStructure.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -63,8 +65,7 @@ TEST(RecorderX, PrintAndTheTimerRecordFramesInsideTheFrame)
     hive.write(QStringLiteral("Windows Registry Editor Version 5.00\n\n"
                               "[HKEY_CURRENT_USER\\Software\\Velantic\\Orvisto\\5.0\\Options]\n"
                               "\"EndDlg\"=dword:00000000\n\"TmpAviPath\"=\"%1\"\n\"VdoPixVal\"=dword:00000000\n"
-                              "\"AviTimerIntrv\"=dword:000000c8\n\"AviFramePerSec\"=dword:00000005\n\"TmpAviDel\"=dword:00000001\n"
-                              "\n[HKEY_CURRENT_USER\\Software\\Velantic\\Orvisto\\5.0\\GUI\\AVI]\n\"AskAviNotView\"=dword:00000001\n")
+                              "\"AviTimerIntrv\"=dword:000000c8\n\"AviFramePerSec\"=dword:00000005\n\"TmpAviDel\"=dword:00000001\n")
                    .arg(frames)
                    .toUtf8());
     hive.close();
@@ -117,6 +118,29 @@ TEST(RecorderX, PrintAndTheTimerRecordFramesInsideTheFrame)
     EXPECT_GE(recorded, 6);
     settle(500);
     EXPECT_EQ(QDir(frames).entryList(QDir::Files).size(), recorded) << "the timer stopped";
+
+    // "AVI erzeugen..." (reached by Tab from the stopped timer), the save dialog, the video,
+    // the frames deleted as the options say, and the offer to play it.
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "Tab", "Tab", "Tab", "Tab", "space"});
+    QString save;
+    ASSERT_TRUE(waitFor([&] { return !(save = windowNamed(QStringLiteral("AVI-Video speichern unter"))).isEmpty(); }, 8000));
+    const QString avi = home.filePath(QStringLiteral("clip.avi"));
+    XServerSession::run(QStringLiteral("xdotool"), {"windowactivate", "--sync", save});
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+a"});
+    XServerSession::run(QStringLiteral("xdotool"), {"type", avi});
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "Return"});
+    QString ask;
+    ASSERT_TRUE(waitFor([&] { return !(ask = windowNamed(QStringLiteral("^AVI-Video abspielen"))).isEmpty(); }, 20000))
+        << "the offer to play it";
+    const auto written = ov::video::readAviStructure(avi, nullptr);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->samples.size(), size_t(recorded));
+    EXPECT_EQ(written->width, 294u);
+    EXPECT_TRUE(QDir(frames).entryList(QDir::Files).isEmpty()) << "the frames deleted (TmpAviDel)";
+    XServerSession::run(QStringLiteral("xdotool"), {"windowactivate", "--sync", ask});
+    XServerSession::run(QStringLiteral("xdotool"), {"key", "Escape"});
+    EXPECT_TRUE(waitFor([&] { return !windowNamed(QStringLiteral("^Orvisto 5.0$")).isEmpty(); }, 5000))
+        << "the program is back";
 
     program.kill();
     program.waitForFinished(5000);
