@@ -417,6 +417,13 @@ void TMainForm::createCommands()
     video.grabberSetting = [this] { return int(m_options.VdoPixVal); };
     video.setRecordingFolder = [this](const QString &folder) { m_options.TmpAviPath = folder; };
     video.openAsDocument = [this](const QString &file) { m_files->OpenFileByName(file); };
+    video.activateAviBar = [this] {
+        if (ov::video::TSaveAviEdtForm *bar = m_recorder->bar()) {
+            bar->show();
+            bar->raise();
+            bar->activateWindow();
+        }
+    };
     m_video = new ov::video::VideoCommands(video, this, this);
     rec.play = [this](const QString &file) { m_video->PlayAvi(file); };
     rec.fileExplorerInUse = [this] { return bool(m_options.FileExp); };
@@ -445,6 +452,7 @@ void TMainForm::createCommands()
         return isVisible() ? std::optional<QRect>(frameGeometry()) : std::nullopt;
     };
     m_recorder = new ov::video::RecorderSession(rec, this);
+    connect(m_recorder, &ov::video::RecorderSession::barShown, m_video, &ov::video::VideoCommands::setAviBarShown);
     connect(m_capture, &CaptureCommands::recorderRequested, this, [this] {
         m_cutters->ReleaseCutterFrame();
         m_recorder->start();

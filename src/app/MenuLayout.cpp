@@ -37,7 +37,7 @@ const MenuPlace kMenus[] = {
      {"AutoFileMenuItem", "LoupeMenuItem", "FilledShapeMenuItem", "PrintScanMenuItem", "ColViewMenuItem",
       "JpgScaleMenuItem", "TimeScanMenuItem", "FileAsBmpMenuItem", "ExtGraphHKMenuItem", kSeparator,
       "LanguageMenuItem"}},
-    {"FensterMenuItem", "&Fenster", {"DirExMenuItem", "FileEx2MenuItem"}},
+    {"FensterMenuItem", "&Fenster", {"DirExMenuItem", "FileEx2MenuItem", "AviMenuItem"}},
     {"HilfeMenuItem", "&Hilfe", {"HandbuchMenuItem", "ReadmeMenuItem", "KeyboardMenuItem", kSeparator, "InfoMenuItem"}},
 };
 

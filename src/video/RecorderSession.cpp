@@ -168,7 +168,9 @@ void RecorderSession::openBar()
             compile();
         m_bar->close();
     });
+    connect(m_bar, &TSaveAviEdtForm::closed, this, [this] { emit barShown(false); });
     m_bar->show();
+    emit barShown(true);
 }
 
 void RecorderSession::shot(ShotSource source)

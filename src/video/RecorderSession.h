@@ -87,6 +87,8 @@ public:
 
 signals:
     void ended();
+    // The AVI bar came or went ("AVI Aktionen" in "&Fenster" follows it).
+    void barShown(bool shown);
 
 private:
     QString text(const char *key) const;

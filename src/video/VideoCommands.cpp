@@ -39,6 +39,17 @@ VideoCommands::VideoCommands(Services services, QWidget *window, QObject *parent
     connect(c.add("BmpsToAviMenuItem", QStringLiteral("Bitmaps in AVI-Frames..."), ov::app::CommandGroup::Always,
                   QKeySequence(Qt::CTRL | Qt::Key_B)),
             &QAction::triggered, this, &VideoCommands::BmpsToAviMenuItemClick);
+    QAction *bar = c.add("AviMenuItem", QStringLiteral("AVI Aktionen"));
+    bar->setEnabled(false);
+    connect(bar, &QAction::triggered, this, [this] {
+        if (m_s.activateAviBar)
+            m_s.activateAviBar();
+    });
+}
+
+void VideoCommands::setAviBarShown(bool shown)
+{
+    m_commands->find(QStringLiteral("AviMenuItem"))->setEnabled(shown);
 }
 
 VideoCommands::~VideoCommands() = default;

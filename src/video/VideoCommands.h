@@ -34,6 +34,7 @@ public:
         std::function<int()> grabberSetting;
         std::function<void(const QString &folder)> setRecordingFolder;
         std::function<void(const QString &file)> openAsDocument;
+        std::function<void()> activateAviBar; // "AVI Aktionen": the AVI bar to the front
     };
     VideoCommands(Services services, QWidget *window, QObject *parent = nullptr);
     ~VideoCommands() override;
@@ -44,6 +45,8 @@ public:
     void PlayAvi(const QString &file);
     void AviExtractClick();
     void BmpsToAviMenuItemClick();
+    // "AVI Aktionen" is enabled while the AVI bar is shown.
+    void setAviBarShown(bool shown);
 
 private:
     QString text(const char *key) const;
