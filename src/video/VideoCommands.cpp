@@ -13,7 +13,6 @@
 #include "video/FrameFolder.h"
 
 #include <QAction>
-#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +24,43 @@ namespace ov::video {
 namespace {
 
 const QString kAviFilter = QStringLiteral("Windows-AVI-Dateien (*.avi)|*.avi");
+
+// Names as people read them: letters without case, runs of digits by their value
+// ("img2" before "img10"); equal so far, the shorter first, then plain order.
+bool readingOrder(const QString &a, const QString &b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ei = i, ej = j;
+            while (ei < a.size() && a[ei].isDigit())
+                ++ei;
+            while (ej < b.size() && b[ej].isDigit())
+                ++ej;
+            // Compare the values without leading zeros: by length, then digit by digit.
+            QStringView da = QStringView(a).sliced(i, ei - i), db = QStringView(b).sliced(j, ej - j);
+            while (da.size() > 1 && da.front() == QLatin1Char('0'))
+                da = da.sliced(1);
+            while (db.size() > 1 && db.front() == QLatin1Char('0'))
+                db = db.sliced(1);
+            if (da.size() != db.size())
+                return da.size() < db.size();
+            if (const int c = da.compare(db); c != 0)
+                return c < 0;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const QChar ca = a[i].toCaseFolded(), cb = b[j].toCaseFolded();
+        if (ca != cb)
+            return ca < cb;
+        ++i;
+        ++j;
+    }
+    if ((a.size() - i) != (b.size() - j))
+        return (a.size() - i) < (b.size() - j);
+    return a < b;
+}
 
 } // namespace
 
@@ -159,10 +195,7 @@ void VideoCommands::BmpsToAviMenuItemClick()
     // By name as people read it: case aside, digit runs by value ("img2" before "img10").
     QStringList names = QDir(source).entryList({QStringLiteral("*.bmp"), QStringLiteral("*.BMP")}, QDir::Files);
     names.removeDuplicates();
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(names.begin(), names.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    std::sort(names.begin(), names.end(), readingOrder);
     const QString target = m_s.dialogs->chooseFolder(m_window, text("select_bmp_to_avi_dest"));
     if (target.isEmpty() || !QDir().mkpath(target))
         return;
