@@ -183,6 +183,7 @@ bool TAviViewBMForm::openFile(const QString &path, QString *error)
     if (!m_reader)
         return false;
     m_path = path;
+    m_ahead = FramePrefetch::open(path);
     m_steps = AviPlayback(m_reader->frameCount());
     CountDispPanel->setText(QStringLiteral("1"));
     OnePicRetButton->setEnabled(false);
@@ -233,6 +234,16 @@ void TAviViewBMForm::tick()
     if (due < 0) {
         m_timer.stop();
         return;
+    }
+    if (m_ahead && due != m_lastShown) {
+        // A frame decoded ahead is shown at once; the worker moves on to the next ones.
+        const QImage ready = m_ahead->take(due);
+        m_ahead->want(due + 1, 4);
+        if (!ready.isNull() && ready.size() == m_reader->frameSize()) {
+            m_lastShown = due;
+            m_picture->setFrame(ready);
+            return;
+        }
     }
     showFrame(due);
 }

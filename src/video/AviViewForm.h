@@ -3,6 +3,7 @@
 #include "app/dialogs/BaseModalForm.h"
 #include "video/AviPlayback.h"
 #include "video/AviReader.h"
+#include "video/FramePrefetch.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -75,6 +76,7 @@ private:
 
     Services m_s;
     std::unique_ptr<AviReader> m_reader;
+    std::unique_ptr<FramePrefetch> m_ahead; // playing: the next frames decoded on a worker
     AviPlayback m_steps{0};
     AviPicture *m_picture = nullptr;
     QTimer m_timer;

@@ -4,12 +4,14 @@
 #include "video/AviPlayback.h"
 #include "video/AviViewForm.h"
 #include "video/AviWriter.h"
+#include "video/FramePrefetch.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -99,4 +101,22 @@ TEST(AviViewForm, StepsSizesAndKeepsItsSettings)
     again.AviViewCloseButton->click();
     TAviViewBMForm third(s);
     EXPECT_EQ(third.background(), QColor(10, 20, 30));
+}
+
+TEST(FramePrefetch, TheFramesAheadAreReadyWhenTheirTimeComes)
+{
+    QTemporaryDir dir;
+    const QString avi = threeFrameClip(dir);
+    auto ahead = FramePrefetch::open(avi);
+    ASSERT_TRUE(ahead);
+    ahead->want(1, 2);
+    QImage frame;
+    for (int i = 0; i < 200 && frame.isNull(); ++i) {
+        QThread::msleep(5);
+        frame = ahead->take(2);
+    }
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(frame.pixel(1, 1), qRgb(0, 0, 255));
+    ahead->want(0, 1); // frames no longer ahead are dropped
+    EXPECT_TRUE(ahead->take(2).isNull());
 }
