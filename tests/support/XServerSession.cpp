@@ -62,10 +62,20 @@ bool XServerSession::start(QString *error, int width, int height, bool withWindo
     qputenv("DISPLAY", m_display.toLatin1());
 
     if (withWindowManager) {
-        m_wm = std::make_unique<QProcess>();
-        m_wm->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_wm->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!m_wm->waitForStarted(10000) || !waitForWindowManager(10000)) {
+        // On a machine busy with other builds the window manager can take long or give up
+        // early: it gets three chances.
+        bool running = false;
+        for (int attempt = 0; attempt < 3 && !running; ++attempt) {
+            if (m_wm) {
+                m_wm->kill();
+                m_wm->waitForFinished(3000);
+            }
+            m_wm = std::make_unique<QProcess>();
+            m_wm->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            m_wm->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            running = m_wm->waitForStarted(10000) && waitForWindowManager(15000);
+        }
+        if (!running) {
             *error = QStringLiteral("the window manager (openbox) does not start");
             stop();
             return false;
@@ -83,6 +93,8 @@ bool XServerSession::waitForWindowManager(int timeoutMs)
                 &out, 2000) == 0
             && out.contains("window id"))
             return true;
+        if (m_wm && m_wm->state() == QProcess::NotRunning)
+            return false; // it gave up: start it again
         QThread::msleep(50);
     }
     return false;
