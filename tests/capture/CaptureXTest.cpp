@@ -79,6 +79,22 @@ protected:
                        .toUtf8());
     }
 
+    // Starts the window program; the main window's X id once it shows (empty if it does not).
+    QString startProgram(QProcess &p)
+    {
+        p.setProcessEnvironment(env);
+        p.start(program(), {});
+        if (!p.waitForStarted(5000))
+            return {};
+        QByteArray ids;
+        QDeadlineTimer shown(15000);
+        while (ids.trimmed().isEmpty() && !shown.hasExpired()) {
+            XServerSession::run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--class", "^TMainForm$"}, &ids);
+            settle(100);
+        }
+        return QString::fromLatin1(ids.trimmed().split('\n').first());
+    }
+
     int run(const QStringList &args, QByteArray *err = nullptr)
     {
         QProcess p;
@@ -153,16 +169,7 @@ TEST_F(CaptureXTest, TheCaptureRoadWritesTheAutomaticFileAndComesBack)
     const QString out = home.filePath(QStringLiteral("out"));
     writeOptions(QStringLiteral("\"ScanTool\"=dword:00000005\n\"FileName\"=\"shot\"\n\"ScanToClipboard\"=dword:00000001\n"));
     QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program(), {});
-    ASSERT_TRUE(p.waitForStarted(5000));
-    QByteArray ids;
-    QDeadlineTimer shown(15000);
-    while (ids.trimmed().isEmpty() && !shown.hasExpired()) {
-        XServerSession::run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--class", "^TMainForm$"}, &ids);
-        settle(100);
-    }
-    const QString id = QString::fromLatin1(ids.trimmed().split('\n').first());
+    const QString id = startProgram(p);
     ASSERT_FALSE(id.isEmpty());
     XServerSession::run(QStringLiteral("xdotool"), {"windowactivate", "--sync", id});
     XServerSession::run(QStringLiteral("xdotool"), {"key", "ctrl+d"});
@@ -213,16 +220,7 @@ TEST_F(CaptureXTest, TypedCoordinatesWriteExactlyThatPartOfTheScreen)
     const QString out = home.filePath(QStringLiteral("out"));
     writeOptions(QStringLiteral("\"FileName\"=\"coord\"\n"));
     QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program(), {});
-    ASSERT_TRUE(p.waitForStarted(5000));
-    QByteArray ids;
-    QDeadlineTimer shown(15000);
-    while (ids.trimmed().isEmpty() && !shown.hasExpired()) {
-        XServerSession::run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--class", "^TMainForm$"}, &ids);
-        settle(100);
-    }
-    const QString id = QString::fromLatin1(ids.trimmed().split('\n').first());
+    const QString id = startProgram(p);
     ASSERT_FALSE(id.isEmpty());
     // The main window over the rectangle, so its pixels would show if it stayed.
     XServerSession::run(QStringLiteral("xdotool"), {"windowmove", "--sync", id, "760", "380"});
