@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <cstdio>
 
@@ -30,6 +32,42 @@ int failure(const QString &why, const char *command = "--avi-write")
     return 1;
 }
 
+// The switches after the command's own one: valued ones, flags, and one file or folder.
+struct Switches
+{
+    QHash<QString, QString> values;
+    QSet<QString> flags;
+    QString item;
+    QString error;
+};
+
+Switches parseSwitches(const QStringList &arguments, const QStringList &valued, const QStringList &flags,
+                       const QString &oneItem)
+{
+    Switches p;
+    bool ended = false;
+    for (int i = 1; i < arguments.size() && p.error.isEmpty(); ++i) {
+        const QString &a = arguments[i];
+        if (!ended && a == QLatin1String("--")) {
+            ended = true;
+        } else if (!ended && flags.contains(a)) {
+            p.flags.insert(a);
+        } else if (!ended && valued.contains(a)) {
+            if (i + 1 >= arguments.size())
+                p.error = QStringLiteral("%1 needs a value").arg(a);
+            else
+                p.values.insert(a, arguments[++i]);
+        } else if (!ended && a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            p.error = QStringLiteral("unknown option %1").arg(a);
+        } else if (p.item.isEmpty()) {
+            p.item = a;
+        } else {
+            p.error = oneItem;
+        }
+    }
+    return p;
+}
+
 } // namespace
 
 QString AviCommandHelp()
@@ -40,26 +78,13 @@ QString AviCommandHelp()
 
 int RunAviWriteCommand(const QStringList &arguments)
 {
-    QString out, folder, fpsText;
-    bool overwrite = false, ended = false;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString &a = arguments[i];
-        if (!ended && a == QLatin1String("--")) {
-            ended = true;
-        } else if (!ended && a == QLatin1String("--overwrite")) {
-            overwrite = true;
-        } else if (!ended && (a == QLatin1String("--out") || a == QLatin1String("--fps"))) {
-            if (i + 1 >= arguments.size())
-                return usage(QStringLiteral("%1 needs a value").arg(a));
-            (a == QLatin1String("--out") ? out : fpsText) = arguments[++i];
-        } else if (!ended && a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            return usage(QStringLiteral("unknown option %1").arg(a));
-        } else if (folder.isEmpty()) {
-            folder = a;
-        } else {
-            return usage(QStringLiteral("one frame folder at a time"));
-        }
-    }
+    const Switches sw = parseSwitches(arguments, {QStringLiteral("--out"), QStringLiteral("--fps")},
+                                      {QStringLiteral("--overwrite")}, QStringLiteral("one frame folder at a time"));
+    if (!sw.error.isEmpty())
+        return usage(sw.error);
+    const QString out = sw.values.value(QStringLiteral("--out")), folder = sw.item,
+                  fpsText = sw.values.value(QStringLiteral("--fps"));
+    const bool overwrite = sw.flags.contains(QStringLiteral("--overwrite"));
     if (out.isEmpty() || folder.isEmpty())
         return usage(QStringLiteral("--out FILE.avi and a frame folder are needed"));
     if (!out.endsWith(QLatin1String(".avi"), Qt::CaseInsensitive))
@@ -98,28 +123,14 @@ int RunAviWriteCommand(const QStringList &arguments)
 int RunAviExtractCommand(const QStringList &arguments)
 {
     constexpr const char *kCommand = "--avi-extract";
-    QString out, frameText, file;
-    bool overwrite = false, all = false, ended = false;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString &a = arguments[i];
-        if (!ended && a == QLatin1String("--")) {
-            ended = true;
-        } else if (!ended && a == QLatin1String("--overwrite")) {
-            overwrite = true;
-        } else if (!ended && a == QLatin1String("--all")) {
-            all = true;
-        } else if (!ended && (a == QLatin1String("--out") || a == QLatin1String("--frame"))) {
-            if (i + 1 >= arguments.size())
-                return usage(QStringLiteral("%1 needs a value").arg(a), kCommand);
-            (a == QLatin1String("--out") ? out : frameText) = arguments[++i];
-        } else if (!ended && a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            return usage(QStringLiteral("unknown option %1").arg(a), kCommand);
-        } else if (file.isEmpty()) {
-            file = a;
-        } else {
-            return usage(QStringLiteral("one video at a time"), kCommand);
-        }
-    }
+    const Switches sw = parseSwitches(arguments, {QStringLiteral("--out"), QStringLiteral("--frame")},
+                                      {QStringLiteral("--overwrite"), QStringLiteral("--all")},
+                                      QStringLiteral("one video at a time"));
+    if (!sw.error.isEmpty())
+        return usage(sw.error, kCommand);
+    const QString out = sw.values.value(QStringLiteral("--out")), frameText = sw.values.value(QStringLiteral("--frame")),
+                  file = sw.item;
+    const bool overwrite = sw.flags.contains(QStringLiteral("--overwrite")), all = sw.flags.contains(QStringLiteral("--all"));
     if (file.isEmpty() || out.isEmpty() || all == !frameText.isEmpty())
         return usage(QStringLiteral("a video, --out and either --frame K or --all are needed"), kCommand);
     int k = 0;
