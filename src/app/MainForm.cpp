@@ -36,6 +36,8 @@
 #include "explorer/DateSearchCommands.h"
 #include "video/RecorderSession.h"
 #include "video/VideoCommands.h"
+#include "output/PrintCommands.h"
+#include "platform/SystemInfo.h"
 #include "explorer/ExplorerCommands.h"
 #include "explorer/ExplorerForms.h"
 #include "platform/FileManagerBus.h"
@@ -425,6 +427,24 @@ void TMainForm::createCommands()
         }
     };
     m_video = new ov::video::VideoCommands(video, this, this);
+
+    ov::output::PrintCommands::Services printing;
+    printing.picture = [this] { return m_document->graphic() ? m_document->graphic()->toImage() : QImage(); };
+    printing.settings = [this] {
+        ov::output::PrintSettings p;
+        p.text = m_options.PrintText;
+        p.date = m_options.PrintDate;
+        p.time = m_options.PrintTime;
+        p.user = m_options.PrintUser;
+        p.graphicAlign = m_options.PrGraphicAlign;
+        p.borderWidth = m_options.PrGrBorderWidth;
+        p.orientation = m_options.PrPrintDocAlign;
+        return p;
+    };
+    printing.printerIndex = [this] { return int(m_options.PrPrinterIndex); };
+    printing.previewMaximised = [this] { return bool(m_options.PrPrevMaxStart); };
+    printing.userLine = [this] { return GetText(QStringLiteral("rep_name")) + ov::platform::currentUserName(); };
+    m_printing = new ov::output::PrintCommands(printing, this, this);
     rec.play = [this](const QString &file) { m_video->PlayAvi(file); };
     rec.fileExplorerInUse = [this] { return bool(m_options.FileExp); };
     rec.showFrameFolder = [this] {
@@ -621,7 +641,7 @@ void TMainForm::createCommands()
                      &m_cutters->commands(), &m_annotations->commands(), &m_view->commands(),
                      &m_hotkeyCommands->commands(), &m_program->commands(), &m_tools->commands(),
                      &m_textSearch->commands(), &m_exeTools->commands(), &m_browser->commands(),
-                     &m_explorer->commands(), &m_dateSearch->commands(), &m_video->commands()};
+                     &m_explorer->commands(), &m_dateSearch->commands(), &m_video->commands(), &m_printing->commands()};
 }
 
 QRect TMainForm::confinementArea() const

@@ -37,6 +37,9 @@ class TDocument;
 class THistoryList;
 class ViewCommands;
 }
+namespace ov::output {
+class PrintCommands;
+}
 namespace ov::video {
 class RecorderSession;
 class VideoCommands;
@@ -266,6 +269,7 @@ private:
     ov::explorer::DateSearchCommands *m_dateSearch = nullptr;
     ov::video::RecorderSession *m_recorder = nullptr;
     ov::video::VideoCommands *m_video = nullptr;
+    ov::output::PrintCommands *m_printing = nullptr;
     ov::explorer::ExplorerCommands *m_explorer = nullptr;
     ov::tools::TextSearchCommands *m_textSearch = nullptr;
     ov::tools::ExeToolCommands *m_exeTools = nullptr;

@@ -23,7 +23,7 @@ struct MenuPlace
 const MenuPlace kMenus[] = {
     {"DateiMenuItem", "&Datei",
      {"ScanMenuItem", "DeskMenuItem", "CoordMenuItem", "WEMenuItem", "AviVdoMenuItem", "ScanTwainMenuItem", "ScanFileMenuItem", "ScanTxtMenuItem", kSeparator, "OpenMenuItem", "ReopenMenuItem",
-      "SaveAsMenuItem", "FastSaveMenuItem", kSeparator, "SuchenMenuItem", "ViewerMenuItem", kSeparator, "ExitMenuItem"}},
+      "SaveAsMenuItem", "FastSaveMenuItem", kSeparator, "PrintMenuItem", "PrintPrevMenuItem", kSeparator, "SuchenMenuItem", "ViewerMenuItem", kSeparator, "ExitMenuItem"}},
     {"BearbeitenMenuItem", "&Bearbeiten",
      {"UndoMenuItem", kSeparator, "CutMenuItem", "CopyMenuItem", "PasteMenuItem", kSeparator, "CutterMenuItem",
       "CutterEnterMenuItem", "GrafikMenuItem", kSeparator, "TxtInpMenuItem", "FeetLineMenuItem", "BorderMenuItem",

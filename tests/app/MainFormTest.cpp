@@ -926,7 +926,8 @@ TEST(MainFormLanguage, NoMenuUsesAMnemonicLetterTwice)
         clashes.removeAll(QString::fromUtf8("&Bearbeiten: 'r' used by &Rückgängig and &Rahmen erzeugen..."));
         // And "Speichern &unter..." and "S&uchen" the same letter.
         clashes.removeAll(QString::fromUtf8("&Datei: 'u' used by Speichern &unter... and S&uchen"));
-        // And "&AVI laden..." and "Aus &AVI...".
+        // And "Druck &Vorschau..." and "Grafik&viewer", "&AVI laden..." and "Aus &AVI...".
+        clashes.removeAll(QString::fromUtf8("&Datei: 'v' used by Druck &Vorschau... and Grafik&viewer"));
         clashes.removeAll(QString::fromUtf8("&Extras: 'a' used by &AVI laden... and Aus &AVI..."));
         clashes.removeAll(QString::fromUtf8("&Mauszeiger einfügen: '0' used by MultiDrag (1&0) and N&0 (11)"));
         clashes.removeAll(QString::fromUtf8("&Datei: 'u' used by Speichern &unter... and S&uchen"));
