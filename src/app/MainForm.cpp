@@ -340,6 +340,7 @@ void TMainForm::createCommands()
     c.startProgram = [](const QString &program) { QProcess::startDetached(program, {}); };
     c.switchesChanged = [this] { switchesChanged(); };
     c.releaseCutterFrame = [this] { m_cutters->ReleaseCutterFrame(); };
+    c.printPicture = [this] { m_printing->PrintClick(); };
     // The pointer hook is our own grab on X11 and the recorder's hooks come from the hook
     // library; elsewhere the null binding reports nothing.
     m_hookBinding = m_services.windowElements

@@ -210,6 +210,9 @@ void CaptureCommands::routeRegion(const QImage &captured, const QRect &area)
     doc.setFormatLabel(ov::document::captureFormatLabel(true, o.PersSave, o.FileTyp));
     // The status bar says where an automatic file went; otherwise that all is ready.
     const bool written = o.PersSave && !picture.isNull() && writeAutomaticFile("showmsg_excecpt");
+    // PrintScan: every region capture goes to the printer too.
+    if (o.PrintScan && !picture.isNull() && m_s.printPicture)
+        m_s.printPicture();
     if (m_s.setStatusText && !written) {
         const QString ready = text("statbar_std_txt");
         m_s.setStatusText(ready.isEmpty() ? QStringLiteral("Bereit") : ready);

@@ -68,6 +68,7 @@ public:
         std::function<QString()> remoteProgram;             // its path from OV5.ini, empty when none
         std::function<void()> switchesChanged; // an option switch changed: status and tray images
         std::function<void()> releaseCutterFrame; // a capture drops a waiting crop frame
+        std::function<void()> printPicture;       // PrintScan: the print command
         // The coordinates dialog's rectangle; the real dialog when left empty.
         std::function<std::optional<QRect>()> askCoordinates;
         // The window-elements inspector: the window tree (null: no inspector), the pointer

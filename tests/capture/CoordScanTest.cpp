@@ -101,3 +101,30 @@ TEST(CoordScan, TheDialogKeepsAZeroSizeOpenAndClampsToTheScreen)
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.rect(), QRect(1280, 0, 100, 50));
 }
+
+// PrintScan: a region capture goes to the printer too; without it, nothing is printed.
+TEST(CoordScan, PrintScanPrintsEveryRegionCapture)
+{
+    ov::app::TOrvistoOptions options;
+    ov::document::TDocument document;
+    ov::test::FakeDialogService dialogs;
+    PositionScreen screen;
+    int printed = 0;
+    CaptureCommands::Services cs;
+    cs.options = &options;
+    cs.document = &document;
+    cs.grabber = &screen;
+    cs.dialogs = &dialogs;
+    cs.hideProgram = [] {};
+    cs.showProgram = [] {};
+    cs.askCoordinates = [] { return std::optional<QRect>(QRect(10, 10, 40, 30)); };
+    cs.printPicture = [&] { ++printed; };
+    CaptureCommands capture(cs);
+    for (const bool printScan : {false, true}) {
+        options.PrintScan = printScan;
+        capture.CoordMenuItemClick();
+        QTest::qWait(200);
+        ASSERT_TRUE(document.hasPicture());
+        EXPECT_EQ(printed, printScan ? 1 : 0);
+    }
+}
