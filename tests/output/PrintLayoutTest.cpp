@@ -1,5 +1,6 @@
 #include "output/PrintLayout.h"
 #include "output/PrintReport.h"
+#include "output/XPrintUnits.h"
 
 #include <QPdfWriter>
 #include <QProcess>
@@ -84,4 +85,28 @@ TEST(PrintReport, APdfPageHoldsTheTextsOnA4)
     EXPECT_TRUE(facts.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << facts.toStdString();
     EXPECT_TRUE(facts.contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595 pts \\(A4\\)"))))
         << "A4 landscape\n" << facts.toStdString();
+}
+
+TEST(XPrintUnits, TheComponentsUnitsAndMapping)
+{
+    // Margins of 300 dots at 300 dpi are one inch: 254 tenths of a millimetre.
+    EXPECT_EQ(rescaleMargin(300, 300, XPrintScaling::Dot, XPrintScaling::Metric10), 254);
+    EXPECT_EQ(rescaleMargin(254, 300, XPrintScaling::Metric10, XPrintScaling::Mil), 1000);
+    EXPECT_EQ(unitsToDots(150, 600, XPrintScaling::Metric10), 354) << "truncating";
+    EXPECT_EQ(dotsToUnits(354, 600, XPrintScaling::Metric10), 149);
+    struct Case
+    {
+        int dpi;
+        XPrintScaling scaling;
+        int window, viewport;
+    };
+    for (const Case c : {Case{600, XPrintScaling::Metric10, 3048, 7200}, Case{300, XPrintScaling::Metric100, 30480, 3600},
+                         Case{300, XPrintScaling::Mil, 24000, 7200}}) {
+        const Extents e = mappingExtents(c.dpi, c.scaling);
+        EXPECT_EQ(e.window, c.window) << c.dpi;
+        EXPECT_EQ(e.viewport, c.viewport) << c.dpi;
+    }
+    EXPECT_EQ(fontSizeInUnits(-10, XPrintScaling::Metric10, 600, true), 4);
+    EXPECT_EQ(fontSizeInUnits(-10, XPrintScaling::Metric10, 600, false), 10);
+    EXPECT_EQ(fontSizeInUnits(12, XPrintScaling::Dot, 600, true), 12);
 }
