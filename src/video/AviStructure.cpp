@@ -1,5 +1,6 @@
 #include "video/AviStructure.h"
 
+#include "formats/ByteIo.h"
 #include "platform/RegularFile.h"
 
 #include <QFile>
@@ -12,18 +13,20 @@ namespace {
 
 quint32 u32(const char *p)
 {
-    const auto *b = reinterpret_cast<const uchar *>(p);
-    return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
+    return ov::formats::le32(reinterpret_cast<const uchar *>(p));
 }
 quint16 u16(const char *p)
 {
-    const auto *b = reinterpret_cast<const uchar *>(p);
-    return quint16(b[0] | b[1] << 8);
+    return ov::formats::le16(reinterpret_cast<const uchar *>(p));
 }
 quint64 u64(const char *p)
 {
     return quint64(u32(p)) | quint64(u32(p + 4)) << 32;
 }
+
+// An index is read at once: 16 million entries of idx1 (a whole day at 200 frames per
+// second) is more than any recording holds, and bounds what a hostile file can allocate.
+constexpr qint64 kMaxIndexBytes = qint64(256) << 20;
 
 class Reader
 {
@@ -225,6 +228,8 @@ private:
 
     bool readStdIndex(qint64 offset, quint32 length, AviStructure *s)
     {
+        if (length > kMaxIndexBytes)
+            return fail(QStringLiteral("a standard index too large to be real"));
         QByteArray c;
         if (length < 32 || !read(offset, length, &c) || !c.startsWith("ix"))
             return fail(QStringLiteral("a damaged standard index"));
@@ -249,6 +254,8 @@ private:
     bool readIdx1(AviStructure *s)
     {
         m_idx1Size -= m_idx1Size % 16;
+        if (m_idx1Size > kMaxIndexBytes)
+            return fail(QStringLiteral("an index too large to be real"));
         QByteArray c;
         if (!read(m_idx1At, m_idx1Size, &c))
             return false;

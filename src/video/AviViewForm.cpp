@@ -18,8 +18,6 @@ namespace ov::video {
 
 namespace {
 
-constexpr const char *kAviKey = "Software\\Velantic\\Orvisto\\5.0\\GUI\\AVI";
-
 // The stored colour is the platform's integer: 0x00BBGGRR.
 QColor colourOfStored(quint32 v)
 {
@@ -155,7 +153,7 @@ void TAviViewBMForm::loadSettings()
     m_background = QColor(0xf0, 0xf0, 0xf0);
     if (!m_s.registry)
         return;
-    if (const auto key = RegKey::open(*m_s.registry, Hive::CurrentUser, QLatin1String(kAviKey), false)) {
+    if (const auto key = RegKey::open(*m_s.registry, Hive::CurrentUser, QLatin1String(kAviSettingsKey), false)) {
         if (const auto repeat = key->readDword(QStringLiteral("AviAutoRepeat")))
             AutoRepCheckBox->setChecked(*repeat != 0);
         if (const auto colour = key->readDword(QStringLiteral("BackgrColr")))
@@ -170,7 +168,7 @@ void TAviViewBMForm::saveSettings()
     if (!m_s.registry)
         return;
     Registry::Batch batch(*m_s.registry);
-    if (const auto key = RegKey::open(*m_s.registry, Hive::CurrentUser, QLatin1String(kAviKey), true)) {
+    if (const auto key = RegKey::open(*m_s.registry, Hive::CurrentUser, QLatin1String(kAviSettingsKey), true)) {
         key->writeDword(QStringLiteral("AviAutoRepeat"), AutoRepCheckBox->isChecked() ? 1 : 0);
         key->writeDword(QStringLiteral("BackgrColr"), storedOfColour(m_background));
     }

@@ -25,6 +25,9 @@ class Registry;
 
 namespace ov::video {
 
+// The viewer's and the recorder's settings: AviAutoRepeat, BackgrColr, AskAviNotView.
+constexpr const char *kAviSettingsKey = "Software\\Velantic\\Orvisto\\5.0\\GUI\\AVI";
+
 class AviPicture;
 
 // "AVI-Betrachter": plays a clip at its rate by the clock (late frames skipped), in a loop

@@ -1,6 +1,7 @@
 #include "video/AviWriter.h"
 
 #include "formats/BmpCodec.h"
+#include "formats/ByteIo.h"
 #include "formats/ExactPaletteMapper.h"
 #include "formats/PixelFormat.h"
 #include "platform/AtomicFile.h"
@@ -28,16 +29,9 @@ constexpr int kFormatSize = 40 + 4 * 256;
 constexpr quint32 kKeyFrame = 0x10;
 constexpr int kMaxSide = 32767; // the stream header's frame rectangle is 16-bit
 
-void put32(QByteArray &b, quint32 v)
-{
-    const char bytes[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-    b.append(bytes, 4);
-}
-void put16(QByteArray &b, quint16 v)
-{
-    const char bytes[2] = {char(v), char(v >> 8)};
-    b.append(bytes, 2);
-}
+using ov::formats::put16;
+using ov::formats::put32;
+
 void put64(QByteArray &b, quint64 v)
 {
     put32(b, quint32(v));

@@ -15,8 +15,7 @@ constexpr quint32 kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3;
 
 quint32 le32(const QByteArray &b, int at)
 {
-    const auto *p = reinterpret_cast<const uchar *>(b.constData() + at);
-    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+    return ov::formats::le32(reinterpret_cast<const uchar *>(b.constData() + at));
 }
 
 } // namespace

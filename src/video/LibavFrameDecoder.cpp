@@ -1,5 +1,6 @@
 #include "video/LibavFrameDecoder.h"
 
+#include "formats/ByteIo.h"
 #include "formats/Limits.h"
 #include "video/AviStructure.h"
 
@@ -16,8 +17,7 @@ namespace {
 
 quint32 le32(const QByteArray &b, int at)
 {
-    const auto *p = reinterpret_cast<const uchar *>(b.constData() + at);
-    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+    return ov::formats::le32(reinterpret_cast<const uchar *>(b.constData() + at));
 }
 
 QString avError(int code)

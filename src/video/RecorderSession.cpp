@@ -7,6 +7,7 @@
 #include "platform/GlobalHotkeys.h"
 #include "platform/Registry.h"
 #include "video/AskAviViewForm.h"
+#include "video/AviViewForm.h"
 #include "video/FrameFolder.h"
 #include "video/RecorderForm.h"
 
@@ -23,12 +24,6 @@
 #include <thread>
 
 namespace ov::video {
-
-namespace {
-
-constexpr const char *kAviKey = "Software\\Velantic\\Orvisto\\5.0\\GUI\\AVI";
-
-} // namespace
 
 RecorderSession::RecorderSession(Services services, QObject *parent)
     : QObject(parent), m_s(std::move(services)), m_controller(m_s.controller, this)
@@ -273,7 +268,7 @@ bool RecorderSession::askToPlay()
 {
     using namespace ov::platform;
     if (m_s.registry) {
-        const auto key = RegKey::open(*m_s.registry, Hive::CurrentUser, QLatin1String(kAviKey), false);
+        const auto key = RegKey::open(*m_s.registry, Hive::CurrentUser, QLatin1String(kAviSettingsKey), false);
         if (key && key->readDword(QStringLiteral("AskAviNotView")).value_or(0) != 0)
             return false;
     }
@@ -281,7 +276,7 @@ bool RecorderSession::askToPlay()
     const bool play = ask.ShowModal() == QDialog::Accepted;
     if (m_s.registry) {
         Registry::Batch batch(*m_s.registry);
-        if (const auto key = RegKey::open(*m_s.registry, Hive::CurrentUser, QLatin1String(kAviKey), true))
+        if (const auto key = RegKey::open(*m_s.registry, Hive::CurrentUser, QLatin1String(kAviSettingsKey), true))
             key->writeDword(QStringLiteral("AskAviNotView"), ask.NotViewDlgCheckBox->isChecked() ? 1 : 0);
         batch.commit();
     }
