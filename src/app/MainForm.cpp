@@ -36,6 +36,7 @@
 #include "explorer/DateSearchCommands.h"
 #include "video/RecorderSession.h"
 #include "video/VideoCommands.h"
+#include "output/HandOverCommands.h"
 #include "output/PrintCommands.h"
 #include "platform/SystemInfo.h"
 #include "explorer/ExplorerCommands.h"
@@ -341,6 +342,8 @@ void TMainForm::createCommands()
     c.switchesChanged = [this] { switchesChanged(); };
     c.releaseCutterFrame = [this] { m_cutters->ReleaseCutterFrame(); };
     c.printPicture = [this] { m_printing->PrintClick(); };
+    c.sendToEditor = [this](const QImage &picture) { m_handOver->SendToExternalEditor(picture); };
+    c.hideToTray = [this] { HideToTray(); };
     // The pointer hook is our own grab on X11 and the recorder's hooks come from the hook
     // library; elsewhere the null binding reports nothing.
     m_hookBinding = m_services.windowElements
@@ -431,21 +434,26 @@ void TMainForm::createCommands()
 
     ov::output::PrintCommands::Services printing;
     printing.picture = [this] { return m_document->graphic() ? m_document->graphic()->toImage() : QImage(); };
-    printing.settings = [this] {
-        ov::output::PrintSettings p;
-        p.text = m_options.PrintText;
-        p.date = m_options.PrintDate;
-        p.time = m_options.PrintTime;
-        p.user = m_options.PrintUser;
-        p.graphicAlign = m_options.PrGraphicAlign;
-        p.borderWidth = m_options.PrGrBorderWidth;
-        p.orientation = m_options.PrPrintDocAlign;
-        return p;
-    };
+    printing.settings = [this] { return ov::output::printSettingsFrom(m_options); };
     printing.printerIndex = [this] { return int(m_options.PrPrinterIndex); };
     printing.previewMaximised = [this] { return bool(m_options.PrPrevMaxStart); };
     printing.userLine = [this] { return GetText(QStringLiteral("rep_name")) + ov::platform::currentUserName(); };
+    printing.previewFailed = [this] {
+        message(QString(), GetText(QStringLiteral("showmsg_preview_failed")), MsgIcon::Warning, MsgButtons::Ok);
+    };
     m_printing = new ov::output::PrintCommands(printing, this, this);
+
+    ov::output::HandOverCommands::Services handOver;
+    handOver.options = &m_options;
+    handOver.dialogs = m_services.dialogs;
+    handOver.parent = this;
+    handOver.picture = printing.picture;
+    handOver.text = [this](const QString &key) { return GetText(key); };
+    handOver.openOptions = [this](int page) {
+        if (openOptionsForEditor)
+            openOptionsForEditor(page);
+    };
+    m_handOver = new ov::output::HandOverCommands(handOver, this);
     rec.play = [this](const QString &file) { m_video->PlayAvi(file); };
     rec.fileExplorerInUse = [this] { return bool(m_options.FileExp); };
     rec.showFrameFolder = [this] {
@@ -492,6 +500,7 @@ void TMainForm::createCommands()
     h.hideForCapture = [this] { hideForCapture(); };
     h.showProgram = [this] { showAfterCapture(false); };
     h.hideToTray = [this] { HideToTray(); };
+    h.sendToEditor = [this](const QImage &picture) { m_handOver->SendToExternalEditor(picture); };
     h.popupPopdown = [this] { trayPopupPopdown(); };
     h.afterNewPicture = [this] { applyViewModes(); };
     h.trayImagesChanged = [this] { ApplyTrayImages(); };
@@ -642,7 +651,8 @@ void TMainForm::createCommands()
                      &m_cutters->commands(), &m_annotations->commands(), &m_view->commands(),
                      &m_hotkeyCommands->commands(), &m_program->commands(), &m_tools->commands(),
                      &m_textSearch->commands(), &m_exeTools->commands(), &m_browser->commands(),
-                     &m_explorer->commands(), &m_dateSearch->commands(), &m_video->commands(), &m_printing->commands()};
+                     &m_explorer->commands(), &m_dateSearch->commands(), &m_video->commands(), &m_printing->commands(),
+                     &m_handOver->commands()};
 }
 
 QRect TMainForm::confinementArea() const

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QRect>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,7 @@ class THistoryList;
 class ViewCommands;
 }
 namespace ov::output {
+class HandOverCommands;
 class PrintCommands;
 }
 namespace ov::video {
@@ -132,6 +134,10 @@ public:
     int fastSaveCounter() const { return m_fastSaveCounter; }
     bool remoteEntriesVisible() const;
     bool helpAvailable() const;
+    ov::output::HandOverCommands &handOverCommands() { return *m_handOver; }
+    // The editor switches open the Options dialog on page 1 ("Programm") or 4 ("Hotkeys")
+    // to choose the editor program; the Options dialog fills this in.
+    std::function<void(int page)> openOptionsForEditor;
     QString GetText(const QString &key) const;
     // The main window's translator: message texts for the whole program.
     const ov::i18n::WindowTranslator &texts() const { return m_lang; }
@@ -270,6 +276,7 @@ private:
     ov::video::RecorderSession *m_recorder = nullptr;
     ov::video::VideoCommands *m_video = nullptr;
     ov::output::PrintCommands *m_printing = nullptr;
+    ov::output::HandOverCommands *m_handOver = nullptr;
     ov::explorer::ExplorerCommands *m_explorer = nullptr;
     ov::tools::TextSearchCommands *m_textSearch = nullptr;
     ov::tools::ExeToolCommands *m_exeTools = nullptr;

@@ -85,15 +85,6 @@ void ProgramCommands::buildCommands()
             &QAction::triggered, this, [] { ShowHelpTopic(QStringLiteral("index.htm")); });
     connect(c.add("ReadmeMenuItem", QStringLiteral("R&eadme")), &QAction::triggered, this,
             &ProgramCommands::showReadme);
-
-    QAction *extHk = c.addSwitch("ExtGraphHKMenuItem", QStringLiteral("Ext. Grafikeditor für Hotkeys"), [&o] {
-        return o.HotkeyOutputExtern && QFileInfo(o.ExtGrEdtPath).isFile();
-    });
-    connect(extHk, &QAction::triggered, this, [this](bool on) {
-        // Only while the editor program exists.
-        m_s.options->HotkeyOutputExtern = on && QFileInfo(m_s.options->ExtGrEdtPath).isFile();
-        m_commands->syncChecks();
-    });
 }
 
 void ProgramCommands::buildSystemMenu()

@@ -204,8 +204,12 @@ void CaptureCommands::routeRegion(const QImage &captured, const QRect &area)
     if (o.ScanToClipboard && !picture.isNull())
         QGuiApplication::clipboard()->setMimeData(new ov::document::ClipboardPicture(picture));
     // The program comes back, or with MinAScan goes to the tray (minimised without one):
-    // never left hidden with no way back.
-    m_s.showProgram();
+    // never left hidden with no way back. A picture sent to the external editor leaves it
+    // in the tray unless OVVisAScan keeps it visible.
+    if (sendToEditor(picture) && !o.OVVisAScan && m_s.hideToTray)
+        m_s.hideToTray();
+    else
+        m_s.showProgram();
     playSound();
     doc.setFormatLabel(ov::document::captureFormatLabel(true, o.PersSave, o.FileTyp));
     // The status bar says where an automatic file went; otherwise that all is ready.
@@ -398,6 +402,15 @@ bool CaptureCommands::receiveRemotePicture(quint32 dataKind, const QByteArray &d
     return true;
 }
 
+bool CaptureCommands::sendToEditor(const QImage &picture)
+{
+    const TOrvistoOptions &o = *m_s.options;
+    if (picture.isNull() || !m_s.sendToEditor || !(o.ExtGrafikEditor || (m_hotkeyCapture && o.HotkeyOutputExtern)))
+        return false;
+    m_s.sendToEditor(picture);
+    return true;
+}
+
 void CaptureCommands::routeDesktop(const QImage &picture, bool fromTray)
 {
     const TOrvistoOptions &o = *m_s.options;
@@ -419,7 +432,10 @@ void CaptureCommands::routeDesktop(const QImage &picture, bool fromTray)
     playSound();
     if (m_s.afterNewPicture)
         m_s.afterNewPicture();
-    m_s.showProgram(); // decides between showing and the tray, as above
+    if (sendToEditor(picture) && !o.OVVisAScan && m_s.hideToTray)
+        m_s.hideToTray();
+    else
+        m_s.showProgram(); // decides between showing and the tray, as above
     Q_UNUSED(fromTray);
     m_hotkeyCapture = false; // a menu capture after a hotkey is no hotkey capture
     m_busy = false;

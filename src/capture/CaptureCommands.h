@@ -68,7 +68,11 @@ public:
         std::function<QString()> remoteProgram;             // its path from OV5.ini, empty when none
         std::function<void()> switchesChanged; // an option switch changed: status and tray images
         std::function<void()> releaseCutterFrame; // a capture drops a waiting crop frame
-        std::function<void()> printPicture;       // PrintScan: the print command
+        std::function<void()> printPicture;
+        // The external editor: every capture with ExtGrafikEditor, hotkey captures with
+        // HotkeyOutputExtern.
+        std::function<void(const QImage &)> sendToEditor;
+        std::function<void()> hideToTray; // after the editor step without OVVisAScan       // PrintScan: the print command
         // The coordinates dialog's rectangle; the real dialog when left empty.
         std::function<std::optional<QRect>()> askCoordinates;
         // The window-elements inspector: the window tree (null: no inspector), the pointer
@@ -144,6 +148,8 @@ private:
     void startRegion();
     void routeRegion(const QImage &picture, const QRect &area);
     void routeDesktop(const QImage &picture, bool fromTray);
+    // The editor step of a capture; true when the picture went to the editor.
+    bool sendToEditor(const QImage &picture);
     void setTrayCaptureEnabled(bool enabled);
     void playSound();
     bool autoFolderMissing();

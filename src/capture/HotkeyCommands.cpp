@@ -186,7 +186,12 @@ void HotkeyCommands::finishCapture(int id, bool wasVisible)
     }
     if (m_s.afterNewPicture)
         m_s.afterNewPicture();
-    if (o.MinAScan)
+    // HotkeyOutputExtern: the picture goes to the external editor, the program stays out of
+    // sight while the editor opens it when it was hidden for the capture.
+    const bool toEditor = o.HotkeyOutputExtern && m_s.sendToEditor && m_s.document->graphic();
+    if (toEditor)
+        m_s.sendToEditor(m_s.document->graphic()->toImage());
+    if (o.MinAScan || (toEditor && !wasVisible))
         m_s.hideToTray();
     else if (show)
         m_s.showProgram();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QTimer>
 
@@ -57,6 +58,7 @@ public:
         std::function<void()> popupPopdown;    // "Orvisto Pop&up/Popdown"
         std::function<void()> afterNewPicture; // view modes, fit, centre
         std::function<void()> trayImagesChanged;
+        std::function<void(const QImage &)> sendToEditor; // the external editor (HotkeyOutputExtern)
         std::function<void()> insertPointer;   // the pointer HotkeyCursor waits to be inserted
     };
 

@@ -1,16 +1,50 @@
 #include "output/PrintCommands.h"
 
 #include "app/commands/CommandSet.h"
+#include "app/options/Options.h"
+#include "output/PrPrevForm.h"
 #include "output/PrintReport.h"
 
 #include <QAction>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QLocale>
-#include <QPrintPreviewDialog>
+#include <QScreen>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 namespace ov::output {
+
+PrintSettings printSettingsFrom(const ov::app::TOrvistoOptions &o)
+{
+    PrintSettings p;
+    p.text = o.PrintText;
+    p.date = o.PrintDate;
+    p.time = o.PrintTime;
+    p.user = o.PrintUser;
+    p.graphicAlign = o.PrGraphicAlign;
+    p.borderWidth = o.PrGrBorderWidth;
+    p.orientation = o.PrPrintDocAlign;
+    return p;
+}
+
+PrintPage prepareReport(const PrintSettings &settings, QSize picture, const QString &userLine)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale;
+    return layoutPage(settings, picture, locale.toString(now.date(), QLocale::ShortFormat),
+                      locale.toString(now.time(), QLocale::LongFormat), userLine);
+}
+
+void choosePrinter(QPrinter &printer, const QStringList &printers, int index)
+{
+    if (index >= 0 && index < printers.size())
+        printer.setPrinterName(printers[index]);
+    printer.setDocName(QStringLiteral("Orvisto 5.0 - Dokument"));
+    // Qt prints in grey on queues that do not announce colour (raw queues, many network
+    // printers): the capture and its blue frame go out in colour; a grey printer greys itself.
+    printer.setColorMode(QPrinter::Color);
+}
 
 PrintCommands::PrintCommands(Services services, QWidget *window, QObject *parent)
     : QObject(parent), m_s(std::move(services)), m_window(window), m_commands(std::make_unique<ov::app::CommandSet>(window))
@@ -34,19 +68,8 @@ PrintCommands::~PrintCommands() = default;
 
 PrintPage PrintCommands::preparePage(const QImage &picture) const
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale;
-    return layoutPage(m_s.settings ? m_s.settings() : PrintSettings(), picture.size(),
-                      locale.toString(now.date(), QLocale::ShortFormat), locale.toString(now.time(), QLocale::LongFormat),
-                      m_s.userLine ? m_s.userLine() : QString());
-}
-
-void PrintCommands::choosePrinter(QPrinter &printer) const
-{
-    const int index = m_s.printerIndex ? m_s.printerIndex() : 0;
-    if (index >= 0 && index < m_printers.size())
-        printer.setPrinterName(m_printers[index]);
-    printer.setDocName(QStringLiteral("Orvisto 5.0 - Dokument"));
+    return prepareReport(m_s.settings ? m_s.settings() : PrintSettings(), picture.size(),
+                         m_s.userLine ? m_s.userLine() : QString());
 }
 
 void PrintCommands::PrintClick()
@@ -55,7 +78,7 @@ void PrintCommands::PrintClick()
     if (picture.isNull() || !hasPrinter())
         return;
     QPrinter printer(QPrinter::HighResolution);
-    choosePrinter(printer);
+    choosePrinter(printer, m_printers, m_s.printerIndex ? m_s.printerIndex() : 0);
     printPage(printer, preparePage(picture), picture);
 }
 
@@ -65,25 +88,34 @@ void PrintCommands::PrintPrevMenuItemClick()
     if (picture.isNull() || !hasPrinter() || m_preview)
         return;
     auto *printer = new QPrinter(QPrinter::HighResolution);
-    choosePrinter(*printer);
-    m_preview = new QPrintPreviewDialog(printer, m_window);
-    m_preview->setObjectName(QStringLiteral("TPrPrevForm"));
+    choosePrinter(*printer, m_printers, m_s.printerIndex ? m_s.printerIndex() : 0);
+    // Every rendering takes the options as they are now.
+    m_preview = new TPrPrevForm(
+        printer,
+        [this](QPrinter *p) {
+            const QImage current = m_s.picture ? m_s.picture() : QImage();
+            return !current.isNull() && printPage(*p, preparePage(current), current);
+        },
+        [this] { PrintClick(); }, m_window);
     m_preview->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_preview, &QObject::destroyed, this, [printer] { delete printer; });
-    // Every rendering takes the options as they are now.
-    connect(m_preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) {
-        const QImage current = m_s.picture ? m_s.picture() : QImage();
-        printPage(*p, preparePage(current), current);
+    // A page that cannot be drawn is reported, not swallowed.
+    connect(m_preview, &TPrPrevForm::paintFailed, this, [this] {
+        if (m_s.previewFailed)
+            m_s.previewFailed();
     });
     // Shown at most once at a time.
     QAction *entry = m_commands->find(QStringLiteral("PrintPrevMenuItem"));
     entry->setEnabled(false);
     connect(m_preview, &QObject::destroyed, entry, [entry] { entry->setEnabled(true); });
-    m_preview->resize(691, 535);
-    if (m_s.previewMaximised && m_s.previewMaximised())
+    if (m_s.previewMaximised && m_s.previewMaximised()) {
         m_preview->showMaximized();
-    else
+    } else {
+        m_preview->resize(690, 535);
+        if (const QScreen *screen = m_window ? m_window->screen() : QGuiApplication::primaryScreen())
+            m_preview->move(screen->availableGeometry().center() - m_preview->rect().center());
         m_preview->show();
+    }
 }
 
 } // namespace ov::output

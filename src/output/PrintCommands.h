@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/PrPrevForm.h"
 #include "output/PrintLayout.h"
 
 #include <QImage>
@@ -9,15 +10,23 @@
 #include <functional>
 #include <memory>
 
-class QPrintPreviewDialog;
 class QPrinter;
 class QWidget;
 
 namespace ov::app {
 class CommandSet;
-}
+struct TOrvistoOptions;
+} // namespace ov::app
 
 namespace ov::output {
+
+
+// What the options ask of the printed page.
+PrintSettings printSettingsFrom(const ov::app::TOrvistoOptions &options);
+// The page for a picture of that size, with today's date and the time now (PrepareReport).
+PrintPage prepareReport(const PrintSettings &settings, QSize picture, const QString &userLine);
+// The printer the options choose: an index out of range (or none) takes the default one.
+void choosePrinter(QPrinter &printer, const QStringList &printers, int index);
 
 // "&Drucken..." (Ctrl+P) prints the picture at once on the chosen printer, "Druck
 // &Vorschau..." (Ctrl+W) shows the page first. The printers are counted at start: without
@@ -34,12 +43,14 @@ public:
         std::function<bool()> previewMaximised;
         std::function<QString()> userLine;        // "rep_name" and the login name
         std::function<QStringList()> printers;    // the installed printers' names
+        std::function<void()> previewFailed;      // a page of the preview could not be drawn
     };
     PrintCommands(Services services, QWidget *window, QObject *parent = nullptr);
     ~PrintCommands() override;
 
     ov::app::CommandSet &commands() { return *m_commands; }
     bool hasPrinter() const { return !m_printers.isEmpty(); }
+    TPrPrevForm *preview() const { return m_preview; }
 
     void PrintClick();
     void PrintPrevMenuItemClick();
@@ -48,13 +59,12 @@ public:
     PrintPage preparePage(const QImage &picture) const;
 
 private:
-    void choosePrinter(QPrinter &printer) const;
 
     Services m_s;
     QWidget *m_window;
     QStringList m_printers;
     std::unique_ptr<ov::app::CommandSet> m_commands;
-    QPointer<QPrintPreviewDialog> m_preview;
+    QPointer<TPrPrevForm> m_preview;
 };
 
 } // namespace ov::output

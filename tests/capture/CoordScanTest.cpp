@@ -128,3 +128,49 @@ TEST(CoordScan, PrintScanPrintsEveryRegionCapture)
         EXPECT_EQ(printed, printScan ? 1 : 0);
     }
 }
+
+// The external editor after a capture: with ExtGrafikEditor every capture goes to it, and
+// the program stays in the tray unless OVVisAScan keeps it visible.
+TEST(CoordScan, TheEditorStepFollowsTheOptions)
+{
+    const struct
+    {
+        bool editor, visible;
+        int sent, shown, tray;
+    } cases[] = {
+        {false, false, 0, 1, 0},
+        {false, true, 0, 1, 0},
+        {true, false, 1, 0, 1},
+        {true, true, 1, 1, 0},
+    };
+    for (const auto &c : cases) {
+        ov::app::TOrvistoOptions options;
+        options.ExtGrafikEditor = c.editor;
+        options.OVVisAScan = c.visible;
+        options.HotkeyOutputExtern = true; // no hotkey capture here: plays no part
+        ov::document::TDocument document;
+        ov::test::FakeDialogService dialogs;
+        PositionScreen screen;
+        int shown = 0, tray = 0;
+        QList<QImage> sent;
+        CaptureCommands::Services cs;
+        cs.options = &options;
+        cs.document = &document;
+        cs.grabber = &screen;
+        cs.dialogs = &dialogs;
+        cs.hideProgram = [] {};
+        cs.showProgram = [&] { ++shown; };
+        cs.hideToTray = [&] { ++tray; };
+        cs.sendToEditor = [&](const QImage &picture) { sent.append(picture); };
+        cs.askCoordinates = [] { return std::optional<QRect>(QRect(10, 10, 40, 30)); };
+        CaptureCommands capture(cs);
+        capture.CoordMenuItemClick();
+        QTest::qWait(200);
+        ASSERT_TRUE(document.hasPicture());
+        ASSERT_EQ(sent.size(), c.sent) << c.editor << c.visible;
+        if (c.sent)
+            EXPECT_EQ(sent[0], document.image());
+        EXPECT_EQ(shown, c.shown) << c.editor << c.visible;
+        EXPECT_EQ(tray, c.tray) << c.editor << c.visible;
+    }
+}

@@ -1,5 +1,7 @@
 #include "WindowCatalog.h"
 
+#include <QPrinter>
+
 #include "FakeDialogService.h"
 #include "app/AboutForm.h"
 #include "app/dialogs/DragDropFilesForm.h"
@@ -13,6 +15,8 @@
 #include "explorer/ExplorerForms.h"
 #include "explorer/ImgPreviewForm.h"
 #include "explorer/DateFindForm.h"
+#include "output/GraphEdtForm.h"
+#include "output/PrPrevForm.h"
 #include "video/AskAviViewForm.h"
 #include "video/AviViewForm.h"
 #include "video/RecorderForm.h"
@@ -121,6 +125,13 @@ const std::vector<CatalogWindow> &builtWindows()
         {QStringLiteral("TAviViewBMForm"),
          [] { return std::make_unique<ov::video::TAviViewBMForm>(ov::video::TAviViewBMForm::Services{}); }},
         {QStringLiteral("TAskAviViewBMForm"), [] { return std::make_unique<ov::video::TAskAviViewBMForm>(); }},
+        {QStringLiteral("TGraphEdtBMForm"), [] { return std::make_unique<ov::output::TGraphEdtBMForm>(nullptr, nullptr); }},
+        {QStringLiteral("TPrPrevForm"),
+         [] {
+             static QPrinter printer(QPrinter::HighResolution);
+             printer.setOutputFormat(QPrinter::PdfFormat);
+             return std::make_unique<ov::output::TPrPrevForm>(&printer, nullptr, nullptr);
+         }},
         {QStringLiteral("TDateFindBMForm"),
          [] {
              ov::explorer::TDateFindBMForm::Services services;

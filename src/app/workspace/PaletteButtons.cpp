@@ -19,8 +19,7 @@ struct ButtonEntry
     const char *dropDown = nullptr; // a menu the button's arrow opens
 };
 
-// The commands of each palette in order. The commands of palette 3 (the word processor)
-// arrive with that tool; until then the palette stays out of sight.
+// The commands of each palette in order.
 const ButtonEntry kButtons[] = {
     {0, "ScanMenuItem", PaletteIcon::Scan, "ScanShapePopupMenu"},
     {0, "DeskMenuItem", PaletteIcon::ScanDesktop},
@@ -60,7 +59,10 @@ const ButtonEntry kButtons[] = {
     {4, "AutoFileMenuItem", PaletteIcon::AutoFile},
     {4, "LoupeMenuItem", PaletteIcon::Loupe},
     {4, "PrintScanMenuItem", PaletteIcon::PrintScan},
+    {3, "WordToolButton", PaletteIcon::Own},
     {4, "TimeScanMenuItem", PaletteIcon::TimeScan},
+    {4, "ExtGraphMenuItem", PaletteIcon::Own},
+    {4, "ExtGraphHKMenuItem", PaletteIcon::Own},
     {5, "HandbuchMenuItem", PaletteIcon::Manual},
     {5, "ReadmeMenuItem", PaletteIcon::Readme},
     {5, "KeyboardMenuItem", PaletteIcon::KeyboardHelp},

@@ -87,9 +87,10 @@ TEST_F(WorkspaceTest, FirstStartShowsTheDesignPalettes)
     EXPECT_EQ(checked(*form), (std::vector<bool>{true, true, true, false, false, false, false}));
     EXPECT_EQ(shown(*form), (std::vector<bool>{true, true, true, false, false, false, false}));
     EXPECT_TRUE(ws.paletteAction(2)->isEnabled());
-    // The word-processor palette has no commands yet: kept out of sight, its entry cannot
-    // be chosen.
-    EXPECT_FALSE(ws.paletteAction(3)->isEnabled());
+    // The word-processor palette is hidden at first start but holds its command, so its
+    // entry can be chosen.
+    EXPECT_TRUE(ws.paletteAction(3)->isEnabled());
+    EXPECT_FALSE(ws.palette(3)->buttons().empty());
     for (int i = 0; i < kPaletteCount; ++i)
         EXPECT_FALSE(ws.palette(i)->isFloating()) << i;
     EXPECT_GE(ws.controlBar()->menuBand()->width(), TControlBar::kMenuMinimumWidth);
