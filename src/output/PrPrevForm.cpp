@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -82,9 +83,13 @@ TPrPrevForm::TPrPrevForm(QPrinter *printer, std::function<bool(QPrinter *)> pain
     QAction *close = PreviewPopupMenu->addAction(QStringLiteral("Schliessen"));
     close->setObjectName(QStringLiteral("CloseMenuItem"));
     connect(close, &QAction::triggered, this, &QWidget::close);
-    PicQRPreview->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(PicQRPreview, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PreviewPopupMenu->popup(PicQRPreview->mapToGlobal(at)); });
+    // The preview's own page view takes the clicks, so the menu hangs on it.
+    QWidget *pageView = PicQRPreview->findChild<QGraphicsView *>();
+    if (!pageView)
+        pageView = PicQRPreview;
+    pageView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(pageView, &QWidget::customContextMenuRequested, this,
+            [this, pageView](const QPoint &at) { PreviewPopupMenu->popup(pageView->mapToGlobal(at)); });
 
     connect(PPSDimButton, &QPushButton::clicked, this, &TPrPrevForm::PPSDimButtonClick);
     connect(PPWholeSiteButton, &QPushButton::clicked, this, &TPrPrevForm::PPWholeSiteButtonClick);

@@ -21,6 +21,7 @@
 #include <QPrinterInfo>
 
 #include <cstdio>
+#include <future>
 
 namespace ov::output {
 
@@ -102,18 +103,32 @@ int RunPrintCommand(int argc, char **argv, const QStringList &arguments)
     if (!pdf.isEmpty() && !overwrite && QFileInfo::exists(pdf))
         return failure(QStringLiteral("%1 exists (kept; --overwrite replaces it)").arg(pdf));
 
-    QString error;
-    const std::unique_ptr<ov::formats::Graphic> graphic = ov::formats::readGraphicFile(file, &error);
-    if (!graphic)
-        return failure(QStringLiteral("%1: %2").arg(file, error));
-
+    // The picture is decoded while the application starts (fonts, the platform): both take
+    // a while with a large desktop capture.
+    struct Decoded
+    {
+        std::unique_ptr<ov::formats::Graphic> graphic;
+        QImage picture;
+        QString error;
+    };
+    auto decoding = std::async(std::launch::async, [file] {
+        Decoded d;
+        d.graphic = ov::formats::readGraphicFile(file, &d.error);
+        if (d.graphic)
+            d.picture = d.graphic->toImage();
+        return d;
+    });
     // Pages are laid out with fonts but without a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QImage picture = graphic->toImage();
+    const Decoded decoded = decoding.get();
+    if (!decoded.graphic)
+        return failure(QStringLiteral("%1: %2").arg(file, decoded.error));
+    const QImage &picture = decoded.picture;
     if (picture.isNull())
         return failure(QStringLiteral("%1: no picture in the file").arg(file));
+    QString error;
 
     ov::platform::Registry registry(ov::platform::Registry::defaultFolder());
     ov::app::TOrvistoOptions options;

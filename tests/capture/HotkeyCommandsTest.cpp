@@ -176,3 +176,48 @@ TEST(HotkeyCommandsTest, HotkeyCapturesDrawThePointerWhenAsked)
         EXPECT_EQ(QColor(picture.pixel(0, 0)), QColor(Qt::gray));
     }
 }
+
+// HotkeyOutputExtern: hotkeys 1 and 2 send their picture to the external editor; a program
+// that was hidden for the capture stays in the tray meanwhile.
+TEST(HotkeyCommandsTest, HotkeyCapturesGoToTheEditorWhenAsked)
+{
+    for (const bool toEditor : {false, true}) {
+        ov::app::TOrvistoOptions options;
+        options.HotkeyOutputExtern = toEditor;
+        ov::document::TDocument document;
+        ov::test::FakeDialogService dialogs;
+        PointerScreen screen;
+        CaptureCommands::Services cs;
+        cs.options = &options;
+        cs.document = &document;
+        cs.grabber = &screen;
+        cs.dialogs = &dialogs;
+        CaptureCommands capture(cs);
+        int shown = 0, tray = 0;
+        QList<QImage> sent;
+        HotkeyCommands::Services s;
+        s.options = &options;
+        s.document = &document;
+        s.capture = &capture;
+        s.grabber = &screen;
+        s.dialogs = &dialogs;
+        s.programVisible = [] { return false; };
+        s.hideForCapture = [] {};
+        s.showProgram = [&] { ++shown; };
+        s.hideToTray = [&] { ++tray; };
+        s.sendToEditor = [&](const QImage &picture) { sent.append(picture); };
+        HotkeyCommands hotkeys(s, nullptr);
+        hotkeys.hotkeyPauseMs = 10;
+        for (const int hotkey : {1, 2}) {
+            hotkeys.onHotkey(hotkey);
+            QTest::qWait(100);
+        }
+        ASSERT_EQ(sent.size(), toEditor ? 2 : 0);
+        if (toEditor) {
+            EXPECT_EQ(sent[0].size(), QSize(20, 15));
+            EXPECT_EQ(sent[1], document.image());
+        }
+        EXPECT_EQ(tray, toEditor ? 2 : 0);
+        EXPECT_EQ(shown, toEditor ? 0 : 2);
+    }
+}

@@ -7,6 +7,7 @@
 #include "FakeDialogService.h"
 #include "HandOverTestTools.h"
 #include "TestEnv.h"
+#include "app/commands/CommandSet.h"
 #include "app/options/Options.h"
 #include "formats/BmpCodec.h"
 #include "platform/HandOverFolder.h"
@@ -308,4 +309,70 @@ TEST(GraphEdtForm, TheBrowseButtonOffersEveryFileAndTakesTheChoice)
     EXPECT_EQ(form.path(), QStringLiteral("/usr/bin/gimp"));
     ASSERT_EQ(dialogs.fileRequests.size(), 1u);
     EXPECT_TRUE(dialogs.fileRequests[0].filter.endsWith(QStringLiteral("|*")));
+}
+
+TEST(Wallpaper, ThePictureBecomesARealBitmapAndTheSetterGetsIt)
+{
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("record"));
+    const QString feh = dir.filePath(QStringLiteral("feh"));
+    ASSERT_TRUE(ov::test::writeScript(feh, "printf '%s\\n' \"$@\" > " + record.toUtf8() + "\necho END >> " + record.toUtf8() + "\n"));
+    ov::test::FakeDialogService dialogs;
+    ov::app::TOrvistoOptions options;
+    QImage picture = testPicture(64, 48);
+    HandOverCommands::Services s;
+    s.options = &options;
+    s.dialogs = &dialogs;
+    s.picture = [&] { return picture; };
+    s.wallpaperSetter = [&] { return ov::platform::WallpaperChoice{ov::platform::WallpaperSetter::Feh, feh, {}}; };
+    s.wallpaperFile = [&] { return dir.filePath(QStringLiteral("data/Orvisto_Backgr.bmp")); };
+    HandOverCommands commands(s);
+    QAction *entry = commands.commands().find(QStringLiteral("DTBackgrMenuItem"));
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(entry->isEnabled());
+    for (const bool tiled : {true, false}) {
+        QFile::remove(record);
+        ASSERT_TRUE(commands.DTBackgrMenuItemClick(tiled));
+        const QList<QByteArray> args = ov::test::waitForFile(record).split('\n');
+        ASSERT_GE(args.size(), 2);
+        EXPECT_EQ(args[0], tiled ? "--bg-tile" : "--bg-center");
+        EXPECT_EQ(QString::fromUtf8(args[1]), s.wallpaperFile());
+        QFile bmp(s.wallpaperFile());
+        ASSERT_TRUE(bmp.open(QIODevice::ReadOnly));
+        QImage read;
+        ov::formats::PixelFormat format;
+        QString error;
+        ASSERT_TRUE(ov::formats::decodeBmp(bmp.readAll(), &read, &format, &error)) << error.toStdString();
+        EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), picture);
+    }
+    EXPECT_TRUE(dialogs.boxes.empty());
+
+    // Without a picture nothing is written and no setter runs.
+    picture = QImage();
+    QFile::remove(record);
+    QFile::remove(s.wallpaperFile());
+    EXPECT_FALSE(commands.DTBackgrMenuItemClick(true));
+    EXPECT_FALSE(QFile::exists(s.wallpaperFile()));
+    EXPECT_FALSE(QFile::exists(record));
+}
+
+TEST(Wallpaper, WithoutAWayToSetItTheEntryIsOffAndSaysWhatIsMissing)
+{
+    ov::test::FakeDialogService dialogs;
+    ov::app::TOrvistoOptions options;
+    HandOverCommands::Services s;
+    s.options = &options;
+    s.dialogs = &dialogs;
+    s.picture = [] { return testPicture(8, 8); };
+    s.wallpaperSetter = [] {
+        ov::platform::WallpaperChoice none;
+        none.missing = QStringLiteral("xfconf-query");
+        return none;
+    };
+    HandOverCommands commands(s);
+    QAction *entry = commands.commands().find(QStringLiteral("DTBackgrMenuItem"));
+    ASSERT_TRUE(entry);
+    EXPECT_FALSE(entry->isEnabled());
+    EXPECT_TRUE(entry->statusTip().contains(QStringLiteral("xfconf-query"))) << entry->statusTip().toStdString();
+    EXPECT_FALSE(commands.DTBackgrMenuItemClick(true));
 }
