@@ -205,8 +205,9 @@ void CaptureCommands::routeRegion(const QImage &captured, const QRect &area)
         QGuiApplication::clipboard()->setMimeData(new ov::document::ClipboardPicture(picture));
     // The program comes back, or with MinAScan goes to the tray (minimised without one):
     // never left hidden with no way back. A picture sent to the external editor leaves it
-    // in the tray unless OVVisAScan keeps it visible.
-    if (sendToEditor(picture) && !o.OVVisAScan && m_s.hideToTray)
+    // in the tray unless OVVisAScan keeps it visible; after a hotkey it stays there.
+    const bool hotkeyEditor = m_hotkeyCapture && o.HotkeyOutputExtern;
+    if (sendToEditor(picture) && (hotkeyEditor || !o.OVVisAScan) && m_s.hideToTray)
         m_s.hideToTray();
     else
         m_s.showProgram();
@@ -432,7 +433,7 @@ void CaptureCommands::routeDesktop(const QImage &picture, bool fromTray)
     playSound();
     if (m_s.afterNewPicture)
         m_s.afterNewPicture();
-    if (sendToEditor(picture) && !o.OVVisAScan && m_s.hideToTray)
+    if (sendToEditor(picture) && ((m_hotkeyCapture && o.HotkeyOutputExtern) || !o.OVVisAScan) && m_s.hideToTray)
         m_s.hideToTray();
     else
         m_s.showProgram(); // decides between showing and the tray, as above
