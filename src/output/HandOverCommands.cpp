@@ -141,6 +141,9 @@ void HandOverCommands::ExtGraphHKMenuItemClick(bool checked)
 
 bool HandOverCommands::SendToExternalEditor(const QImage &picture)
 {
+    // A missing editor is no error here: its switches stay off while it is missing.
+    if (!ov::platform::isExecutableFile(m_s.options->ExtGrEdtPath))
+        return false;
     QString error;
     if (ov::output::SendToExternalEditor(picture, m_s.options->ExtGrEdtPath, &error))
         return true;

@@ -376,3 +376,22 @@ TEST(Wallpaper, WithoutAWayToSetItTheEntryIsOffAndSaysWhatIsMissing)
     EXPECT_TRUE(entry->statusTip().contains(QStringLiteral("xfconf-query"))) << entry->statusTip().toStdString();
     EXPECT_FALSE(commands.DTBackgrMenuItemClick(true));
 }
+
+TEST(ExternalEditor, AfterACaptureAMissingEditorIsSkippedWithoutAMessage)
+{
+    QTemporaryDir runtime;
+    ov::test::ScopedEnv env("XDG_RUNTIME_DIR", runtime.path());
+    ov::platform::HandOverFolder::resetForTests();
+    ov::test::FakeDialogService dialogs;
+    ov::app::TOrvistoOptions options;
+    options.ExtGrafikEditor = true;
+    options.ExtGrEdtPath = runtime.filePath(QStringLiteral("gone"));
+    HandOverCommands::Services s;
+    s.options = &options;
+    s.dialogs = &dialogs;
+    s.wallpaperSetter = [] { return ov::platform::WallpaperChoice{}; };
+    HandOverCommands commands(s);
+    EXPECT_FALSE(commands.SendToExternalEditor(testPicture(4, 4)));
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(QDir(runtime.filePath(QStringLiteral("orvisto-handover"))).isEmpty());
+}
