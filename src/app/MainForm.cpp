@@ -391,7 +391,7 @@ void TMainForm::createCommands()
     };
     rec.controller.sound = [this](bool captureSound) {
         if (captureSound && m_services.sound)
-            m_services.sound->play(ov::platform::programFile(ov::capture::captureSoundFile(m_options.SoundFileNr)));
+            m_services.sound->play(ov::platform::programFile(ov::capture::captureSoundFile(m_options.CaptureSoundNr >= 0 ? m_options.CaptureSoundNr : m_options.SoundFileNr)));
         else
             QApplication::beep();
     };
@@ -516,6 +516,7 @@ void TMainForm::createCommands()
     p.showInfo = [this] { showInfo(); };
     p.statusBarChanged = [this] { applyStatusBarSettings(); };
     p.setLanguage = [this](int index) { setLanguage(index); };
+    p.showOptions = [this] { ShowOptionsDialog(); };
     m_program = new ProgramCommands(p, this);
 
     ov::tools::ToolCommands::Services tools{m_services.dialogs, &m_lang, this};

@@ -37,6 +37,8 @@
 #include "document/GifColOptForm.h"
 
 #include "app/dialogs/ProgressForm.h"
+#include "app/optiondlg/MinKindForm.h"
+#include "app/optiondlg/OptionDlgForm.h"
 
 namespace ov::test {
 
@@ -69,6 +71,19 @@ const std::vector<CatalogWindow> &builtWindows()
         {QStringLiteral("TFullScreenForm"),
          [] { return std::make_unique<ov::document::TFullScreenForm>(QImage(4, 4, QImage::Format_RGB32), false, true); }},
         {QStringLiteral("TGifColOptBMForm"), [] { return std::make_unique<ov::document::TGifColOptBMForm>(0); }},
+        {QStringLiteral("TMinKindBMForm"), [] { return std::make_unique<ov::app::TMinKindBMForm>(true, 3); }},
+        {QStringLiteral("TOptionDlgBMForm"),
+         [] {
+             static ov::platform::Registry registry{QString()};
+             static FakeDialogService dialogs;
+             ov::app::OptionDialogServices services;
+             services.registry = &registry;
+             services.dialogs = &dialogs;
+             services.printers = {QStringLiteral("OVTEST")};
+             auto form = std::make_unique<ov::app::TOptionDlgBMForm>(services);
+             form->FillFromOptions(ov::app::TOrvistoOptions{});
+             return form;
+         }},
         {QStringLiteral("TMainForm"),
          [] {
              // A settings store in memory and dialogs that answer themselves.

@@ -163,15 +163,6 @@ std::array<bool, 5> aviSizesUsable(int screenWidth, int screenHeight)
     return usable;
 }
 
-QString captureSoundOfEntry(int entry)
-{
-    if (entry <= 0)
-        return QStringLiteral("Templates/camera.snd");
-    if (entry == 1)
-        return QStringLiteral("Templates/camera.wav");
-    return QStringLiteral("Templates/camera%1.wav").arg(std::min(entry, 9));
-}
-
 QString scanToolHintKey(int entry)
 {
     if (entry < 0 || entry > 12)

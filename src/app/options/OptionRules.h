@@ -52,10 +52,6 @@ void setOwnScanDelay(IOptionControls &c, const QString &text);
 // Entries 0..4 ("240 x 300" ... "1152 x 864"); an entry wider or taller than the screen is off.
 std::array<bool, 5> aviSizesUsable(int screenWidth, int screenHeight);
 
-// ---- The capture sound of a list entry: "Templates/camera.snd", "Templates/camera.wav",
-// "Templates/camera2.wav" ... ----
-QString captureSoundOfEntry(int entry);
-
 // ---- The key of the scan-tool hint for a list entry (the numbering skips 8) ----
 QString scanToolHintKey(int entry);
 

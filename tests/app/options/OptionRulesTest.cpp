@@ -508,9 +508,6 @@ TEST(OptionRules, SmallTables)
     EXPECT_EQ(scanToolHintKey(6), QStringLiteral("ScanToolListBox_Hint7"));
     EXPECT_EQ(scanToolHintKey(7), QStringLiteral("ScanToolListBox_Hint9"));
     EXPECT_EQ(scanToolHintKey(12), QStringLiteral("ScanToolListBox_Hint14"));
-    EXPECT_EQ(captureSoundOfEntry(0), QStringLiteral("Templates/camera.snd"));
-    EXPECT_EQ(captureSoundOfEntry(1), QStringLiteral("Templates/camera.wav"));
-    EXPECT_EQ(captureSoundOfEntry(2), QStringLiteral("Templates/camera2.wav"));
     EXPECT_EQ(aviSizesUsable(1024, 768), (std::array<bool, 5>{true, true, true, true, false}));
     EXPECT_EQ(aviSizesUsable(1280, 1024), (std::array<bool, 5>{true, true, true, true, true}));
     EXPECT_EQ(aviSizesUsable(640, 480), (std::array<bool, 5>{true, false, false, false, false}));
