@@ -50,9 +50,10 @@ TOptionDlgBMForm::TOptionDlgBMForm(OptionDialogServices services, QWidget *owner
       m_s(std::move(services))
 {
     setWindowTitle(QStringLiteral("Orvisto-Einstellungen"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     buildPages();
     buildButtons();
+    resize(std::max(minimumSizeHint().width(), 720), sizeHint().height());
     m_controls = std::make_unique<WidgetOptionControls>(this);
 
     // Creation: the AVI sizes the screen can show, PrintScan only with a printer, the
@@ -105,8 +106,9 @@ void TOptionDlgBMForm::buildPages()
     auto *outer = new QVBoxLayout(this);
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("OptionPageControl"));
-    m_pages->setUsesScrollButtons(false);
-    m_pages->setDocumentMode(false);
+    // Twelve tabs do not fit one row at a dialog's width: the bar scrolls (Ctrl+Tab pages too).
+    m_pages->setUsesScrollButtons(true);
+    m_pages->setElideMode(Qt::ElideNone);
     const OptionPageKit kit{*m_s.registry};
     QWidget *(*const builders[OptionPageCount])(const OptionPageKit &) = {
         BuildFilesPage,    BuildProgramPage, BuildScanPage, BuildViewerPage, BuildHotkeysPage, BuildScriptPage,
@@ -116,8 +118,6 @@ void TOptionDlgBMForm::buildPages()
         m_pages->addTab(page, style()->standardIcon(kPageIcons[i]), QString::fromUtf8(kPageCaptions[i]));
     }
     m_pages->setIconSize(QSize(14, 14));
-    // Twelve tabs in two rows, as the design has them.
-    m_pages->setStyleSheet(QString());
     outer->addWidget(m_pages, 1);
     m_scripts = m_pages->widget(PageScript)->findChild<QListWidget *>(QStringLiteral("ScriptCheckListBox"));
     m_saveState = m_pages->widget(PageHotkeys)->findChild<QLabel *>(QStringLiteral("SaveStateLabel"));
