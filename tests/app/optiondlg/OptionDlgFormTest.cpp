@@ -255,3 +255,13 @@ TEST_F(OptionDialogTest, TheEditorBoxNeedsAnEditorProgram)
     dialog->EditorChoiceClick();
     EXPECT_EQ(dialog->Working().ExtGrEdtPath, QStringLiteral("/bin/sh"));
 }
+
+TEST(OptionDialogHelp, EveryPageHasItsTopicInBothLanguages)
+{
+    for (int page = 0; page < OptionPageCount; ++page)
+        for (const char *language : {"de", "en"}) {
+            const QString file = QStringLiteral(OV_SOURCE_DIR "/data/help/%1/HTM_Grafik/%2")
+                                     .arg(QLatin1String(language), optionPageHelpTopic(page));
+            EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+        }
+}
