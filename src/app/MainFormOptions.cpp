@@ -11,6 +11,7 @@
 #include "capture/CaptureCommands.h"
 #include "capture/CaptureSound.h"
 #include "capture/HotkeyCommands.h"
+#include "capture/ScanTestForm.h"
 #include "document/ViewCommands.h"
 #include "explorer/ExplorerCommands.h"
 #include "i18n/LanguageHub.h"
@@ -74,6 +75,25 @@ void TMainForm::ShowOptionsDialog(int startPage)
         work.IEShellEntrys = form.BrowserEntries();
         work.GUID = form.Guid();
         return true;
+    };
+
+    s.scanTest = [this](const TOrvistoOptions &current, QWidget *owner) {
+        ov::capture::OverlaySettings overlay;
+        // Tools 1 to 4 as such, every other one as the rectangle.
+        overlay.shape = current.ScanTool >= 1 && current.ScanTool <= 4 ? ov::capture::ScanShape(current.ScanTool)
+                                                                          : ov::capture::ScanShape::Rectangle;
+        overlay.solidLine = current.SBorder == 1;
+        overlay.lineStrength = current.SBForce;
+        overlay.crossLines = current.SCross;
+        overlay.loupe = current.Loupe;
+        overlay.loupeFactor = current.LFaktor;
+        overlay.cursorHint = current.CursorHint;
+        const int sound = current.SoundFileNr;
+        ov::capture::TScanBTestBMForm test(overlay, current.ScanSound, [this, sound] {
+            if (m_services.sound)
+                m_services.sound->play(ov::platform::programFile(ov::capture::captureSoundFile(sound)));
+        }, owner);
+        test.ShowModal();
     };
 
     TOptionDlgBMForm dialog(s, this);

@@ -29,6 +29,7 @@
 #include "document/JpgScaleForm.h"
 #include "document/PointerDialog.h"
 #include "capture/CoordScanForm.h"
+#include "capture/ScanTestForm.h"
 #include "capture/ContrClassForm.h"
 #include "document/AnnotationDialogs.h"
 #include "document/PixelDialogs.h"
@@ -71,6 +72,8 @@ const std::vector<CatalogWindow> &builtWindows()
         {QStringLiteral("TFullScreenForm"),
          [] { return std::make_unique<ov::document::TFullScreenForm>(QImage(4, 4, QImage::Format_RGB32), false, true); }},
         {QStringLiteral("TGifColOptBMForm"), [] { return std::make_unique<ov::document::TGifColOptBMForm>(0); }},
+        {QStringLiteral("TScanBTestBMForm"),
+         [] { return std::make_unique<ov::capture::TScanBTestBMForm>(ov::capture::OverlaySettings{}, true, [] {}); }},
         {QStringLiteral("TMinKindBMForm"), [] { return std::make_unique<ov::app::TMinKindBMForm>(true, 3); }},
         {QStringLiteral("TOptionDlgBMForm"),
          [] {
