@@ -6,6 +6,7 @@
 
 #include "app/MainLanguage.h"
 #include "app/MenuLayout.h"
+#include "app/ToolTipGate.h"
 #include "app/ProgramCommands.h"
 #include "app/StatusBar.h"
 #include "app/commands/CommandSet.h"
@@ -517,6 +518,7 @@ void TMainForm::createCommands()
     p.statusBarChanged = [this] { applyStatusBarSettings(); };
     p.setLanguage = [this](int index) { setLanguage(index); };
     p.showOptions = [this] { ShowOptionsDialog(); };
+    new ToolTipGate([this] { return m_options.ControlHints; }, this);
     m_program = new ProgramCommands(p, this);
 
     ov::tools::ToolCommands::Services tools{m_services.dialogs, &m_lang, this};
