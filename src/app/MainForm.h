@@ -88,8 +88,6 @@ enum class MsgButtons;
 enum class MsgResult;
 
 // What the main window needs from outside; tests hand in fakes.
-class TOptionDlgBMForm;
-
 struct MainFormServices
 {
     ov::platform::Registry *registry = nullptr;
@@ -238,7 +236,8 @@ private:
     void hideForCapture();
     void showAfterCapture(bool stayInTray);
     void switchesChanged();
-    void applyOptionsDialog(TOptionDlgBMForm &dialog);
+    // What a confirmed Options dialog changes in the running program.
+    void applyOptions(bool restart, bool timeScanRunning);
 
 
     MainFormServices m_services;

@@ -96,28 +96,35 @@ void TMainForm::ShowOptionsDialog(int startPage)
         test.ShowModal();
     };
 
-    TOptionDlgBMForm dialog(s, this);
-    dialog.SetStartPage(startPage);
-    dialog.FillFromOptions(m_options);
-    if (dialog.ShowModal() == QDialog::Accepted)
-        applyOptionsDialog(dialog);
+    // The dialog's history lists and the options reach the store in one save.
+    ov::platform::Registry &reg = *m_services.registry;
+    ov::platform::Registry::Batch batch(reg);
+    bool confirmed = false, restart = false, timeScan = false;
+    {
+        TOptionDlgBMForm dialog(s, this);
+        dialog.SetStartPage(startPage);
+        dialog.FillFromOptions(m_options);
+        if (dialog.ShowModal() == QDialog::Accepted) {
+            // 1. Into the record and the store.
+            dialog.StoreToOptions(m_options);
+            m_options.CaptureSoundNr = -1; // the stored sound again
+            SaveOptions(reg, m_options);
+            confirmed = true;
+            restart = dialog.RestartRequested();
+            timeScan = dialog.TimeScanRunning();
+        }
+    }
+    if (!batch.commit() && m_services.dialogs)
+        m_services.dialogs->messageBox(this, {}, GetText(QStringLiteral("showmsg_write_error_registry")) + reg.lastError(),
+                                       MsgIcon::Error, MsgButtons::Ok);
+    if (confirmed)
+        applyOptions(restart, timeScan);
 }
 
-void TMainForm::applyOptionsDialog(TOptionDlgBMForm &dialog)
+void TMainForm::applyOptions(bool restart, bool timeScanRunning)
 {
-    // 1. Into the record and the store, as one save.
-    dialog.StoreToOptions(m_options);
-    m_options.CaptureSoundNr = -1; // the stored sound again
-    {
-        ov::platform::Registry &reg = *m_services.registry;
-        ov::platform::Registry::Batch batch(reg);
-        SaveOptions(reg, m_options);
-        if (!batch.commit() && m_services.dialogs)
-            m_services.dialogs->messageBox(this, {}, GetText(QStringLiteral("showmsg_write_error_registry")) + reg.lastError(),
-                                           MsgIcon::Error, MsgButtons::Ok);
-    }
     // 2. A restart starts the program anew once this one has ended.
-    if (dialog.RestartRequested()) {
+    if (restart) {
         m_restartRequested = true;
         QMetaObject::invokeMethod(this, [this] { closeProgram(); }, Qt::QueuedConnection);
     }
@@ -130,7 +137,7 @@ void TMainForm::applyOptionsDialog(TOptionDlgBMForm &dialog)
             m_hotkeyCommands->RegisterHotkeys();
         else
             m_hotkeyCommands->UnregisterHotkeys();
-        m_hotkeyCommands->SetTimeScan(dialog.TimeScanRunning());
+        m_hotkeyCommands->SetTimeScan(timeScanRunning);
     }
     // 6. The explorer windows follow the option.
     if (m_explorer) {

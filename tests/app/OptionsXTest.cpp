@@ -141,6 +141,23 @@ TEST_F(OptionsXTest, ConfirmingSavesEveryValueAtOnce)
     stop(*p);
 }
 
+TEST_F(OptionsXTest, CancellingWritesNothing)
+{
+    auto p = start();
+    const QStringList main = waitFor(QStringLiteral("^TMainForm$"), true);
+    ASSERT_FALSE(main.isEmpty());
+    QThread::msleep(1000); // the start's own writes are done
+    const QByteArray before = hiveText();
+    ASSERT_FALSE(openDialog().isEmpty());
+    keys({QStringLiteral("alt+i"), QStringLiteral("ctrl+Tab"), QStringLiteral("Escape")});
+    QDeadlineTimer deadline(5000);
+    while (!windowsNamed(QStringLiteral("Orvisto-Einstellungen")).isEmpty() && !deadline.hasExpired())
+        QThread::msleep(100);
+    QThread::msleep(300);
+    EXPECT_EQ(hiveText(), before);
+    stop(*p);
+}
+
 TEST_F(OptionsXTest, TheAttachmentFolderRestartsTheProgram)
 {
     auto p = start();
