@@ -135,14 +135,15 @@ public:
     bool remoteEntriesVisible() const;
     bool helpAvailable() const;
     ov::output::HandOverCommands &handOverCommands() { return *m_handOver; }
-    // The editor switches open the Options dialog on page 1 ("Programm") or 4 ("Hotkeys")
-    // to choose the editor program; the Options dialog fills this in.
-    std::function<void(int page)> openOptionsForEditor;
     QString GetText(const QString &key) const;
     // The main window's translator: message texts for the whole program.
     const ov::i18n::WindowTranslator &texts() const { return m_lang; }
     // Switches the language of every open window ("&Sprache").
     void setLanguage(int languageIndex);
+    // "&Einstellungen...": the Options dialog on a start page (-1: the first), applied after "&OK".
+    void ShowOptionsDialog(int startPage = -1);
+    // Set after a confirmed Options dialog asked for a restart.
+    bool restartRequested() const { return m_restartRequested; }
 
     // Show or hide the program together with its taskbar entry. Without a visible tray
     // icon the program is minimised instead of hidden, so there is always a way back.
@@ -238,6 +239,8 @@ private:
     void hideForCapture();
     void showAfterCapture(bool stayInTray);
     void switchesChanged();
+    // What a confirmed Options dialog changes in the running program.
+    void applyOptions(bool restart, bool timeScanRunning);
 
 
     MainFormServices m_services;
@@ -250,6 +253,7 @@ private:
 
     bool m_firstShown = false;
     bool m_closing = false;
+    bool m_restartRequested = false;
     bool m_closed = false;
     bool m_inTray = false;
     bool m_handlingState = false;

@@ -51,6 +51,7 @@ public:
     ov::app::CommandSet &commands() { return *m_commands; }
     bool hasPrinter() const { return !m_printers.isEmpty(); }
     TPrPrevForm *preview() const { return m_preview; }
+    const QStringList &printers() const { return m_printers; }
 
     void PrintClick();
     void PrintPrevMenuItemClick();

@@ -63,6 +63,7 @@ const ButtonEntry kButtons[] = {
     {4, "TimeScanMenuItem", PaletteIcon::TimeScan},
     {4, "ExtGraphMenuItem", PaletteIcon::Own},
     {4, "ExtGraphHKMenuItem", PaletteIcon::Own},
+    {4, "OptionsMenuItem", PaletteIcon::Own},
     {5, "HandbuchMenuItem", PaletteIcon::Manual},
     {5, "ReadmeMenuItem", PaletteIcon::Readme},
     {5, "KeyboardMenuItem", PaletteIcon::KeyboardHelp},
