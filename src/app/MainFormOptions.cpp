@@ -15,6 +15,7 @@
 #include "document/ViewCommands.h"
 #include "explorer/ExplorerCommands.h"
 #include "i18n/LanguageHub.h"
+#include "output/GraphEdtForm.h"
 #include "output/PrintCommands.h"
 #include "platform/DesktopAssociations.h"
 #include "platform/DesktopOpen.h"
@@ -61,6 +62,14 @@ void TMainForm::ShowOptionsDialog(int startPage)
         return entry && entry->isEnabled();
     };
     s.showHelp = [](const QString &topic) { return ShowHelpTopic(topic); };
+    s.chooseEditor = [this](TOrvistoOptions &work, QWidget *owner) {
+        ov::output::EditorChoice choice{work.ExtGrEdtPath, work.ExtGrafikEditor, work.HotkeyOutputExtern};
+        const bool chosen = ov::output::ChooseExternalEditor(owner, m_services.registry, m_services.dialogs, choice);
+        work.ExtGrEdtPath = choice.path;
+        work.ExtGrafikEditor = choice.useEditor;
+        work.HotkeyOutputExtern = choice.hotkeyEditor;
+        return chosen;
+    };
     s.shellDialog = [this](TOrvistoOptions &work, QWidget *owner) {
         ov::platform::DesktopAssociations desktop;
         ov::shell::ShellRegistration registration({m_services.registry, m_services.dialogs, &desktop,

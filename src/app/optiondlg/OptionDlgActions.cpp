@@ -128,7 +128,14 @@ void TOptionDlgBMForm::PreviewButtonClick()
 void TOptionDlgBMForm::EditorChoiceClick()
 {
     if (m_s.chooseEditor) {
-        m_s.chooseEditor(m_state.work, this);
+        // The chooser sees the boxes as they stand and may switch them off.
+        TOrvistoOptions choice = m_state.work;
+        choice.ExtGrafikEditor = m_controls->checked(QStringLiteral("ExtGrafikEditorCheckBox"));
+        choice.HotkeyOutputExtern = m_controls->checked(QStringLiteral("HotkeyOutputExternCheckBox"));
+        m_s.chooseEditor(choice, this);
+        m_state.work.ExtGrEdtPath = choice.ExtGrEdtPath;
+        m_controls->setChecked(QStringLiteral("ExtGrafikEditorCheckBox"), choice.ExtGrafikEditor);
+        m_controls->setChecked(QStringLiteral("HotkeyOutputExternCheckBox"), choice.HotkeyOutputExtern);
         return;
     }
     if (!m_s.dialogs)
