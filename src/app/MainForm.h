@@ -38,6 +38,7 @@ class THistoryList;
 class ViewCommands;
 }
 namespace ov::output {
+class MailCommands;
 class PrintCommands;
 }
 namespace ov::video {
@@ -68,6 +69,7 @@ namespace ov::platform {
 class GlobalHotkeys;
 class IPointerControl;
 class IScreenGrabber;
+class ISecretStore;
 class IWindowElements;
 class ISoundPlayer;
 class Registry;
@@ -270,6 +272,8 @@ private:
     ov::video::RecorderSession *m_recorder = nullptr;
     ov::video::VideoCommands *m_video = nullptr;
     ov::output::PrintCommands *m_printing = nullptr;
+    ov::output::MailCommands *m_mail = nullptr;
+    std::unique_ptr<ov::platform::ISecretStore> m_secrets;
     ov::explorer::ExplorerCommands *m_explorer = nullptr;
     ov::tools::TextSearchCommands *m_textSearch = nullptr;
     ov::tools::ExeToolCommands *m_exeTools = nullptr;

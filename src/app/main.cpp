@@ -6,6 +6,7 @@
 #include "document/EditCommandLine.h"
 
 #include "formats/ConvertCommand.h"
+#include "output/MailCommandLine.h"
 #include "platform/DesktopSession.h"
 #include "platform/Interrupt.h"
 #include "tools/ExeToolsCommandLine.h"
@@ -56,6 +57,8 @@ int main(int argc, char **argv)
         return ov::video::RunAviWriteCommand(arguments);
     case Kind::AviExtract:
         return ov::video::RunAviExtractCommand(arguments);
+    case Kind::Mail:
+        return ov::output::RunMailCommand(arguments);
     case Kind::Version:
         std::printf("orvisto32 %s\n", OV_VERSION);
         return 0;
