@@ -52,13 +52,14 @@ bool isPlainAscii(const QString &text)
     return true;
 }
 
-// A display name in a header: a quoted string when plain ASCII, else encoded words.
+// A display name in a header: a quoted string when short plain ASCII, else encoded words.
 QByteArray mailboxHeader(const MailAddress &a)
 {
     if (a.name.isEmpty())
         return a.address;
     QByteArray name;
-    if (isPlainAscii(a.name) && !a.name.contains(QLatin1String("=?"))) {
+    // Long names go as encoded words too: they fold, so no header line grows too long.
+    if (isPlainAscii(a.name) && !a.name.contains(QLatin1String("=?")) && a.name.size() <= 60) {
         name = a.name.toLatin1();
         name.replace('\\', "\\\\").replace('"', "\\\"");
         name = '"' + name + '"';
@@ -174,7 +175,7 @@ QByteArray quotedPrintable(const QByteArray &utf8Text)
     static const char hex[] = "0123456789ABCDEF";
     QByteArray out;
     out.reserve(utf8Text.size() * 11 / 10 + 16);
-    // Lines as the text has them (CRLF, CR or LF), each ending in CRLF.
+    // Lines as the text has them (CRLF, CR or LF), joined by CRLF.
     QList<QByteArrayView> lines;
     const qsizetype n = utf8Text.size();
     qsizetype i = 0;
@@ -187,9 +188,13 @@ QByteArray quotedPrintable(const QByteArray &utf8Text)
             ++end;
         i = end + 1;
     }
-    if (lines.isEmpty())
+    // A text that ends with a line break ends with CRLF; one that does not, without.
+    if (n > 0 && (utf8Text[n - 1] == '\n' || utf8Text[n - 1] == '\r'))
         lines << QByteArrayView();
-    for (QByteArrayView line : lines) {
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        const QByteArrayView line = lines[l];
+        if (l > 0)
+            out.append("\r\n", 2);
         int column = 0;
         const bool fromLine = line.startsWith("From ");
         for (qsizetype k = 0; k < line.size(); ++k) {
@@ -217,7 +222,6 @@ QByteArray quotedPrintable(const QByteArray &utf8Text)
             out.append(token, length);
             column += length;
         }
-        out.append("\r\n", 2);
     }
     return out;
 }
@@ -325,7 +329,10 @@ MailBuild buildMailMessage(const MailDraft &draft)
     const QByteArray textHeaders = "Content-Type: text/plain; charset=UTF-8\r\n"
                                    "Content-Transfer-Encoding: quoted-printable\r\n";
     if (draft.attachmentName.isEmpty()) {
+        // The message's last line ends with CRLF, as SMTP wants it.
         m += textHeaders + "\r\n" + text;
+        if (!text.isEmpty() && !text.endsWith("\r\n"))
+            m += "\r\n";
         return r;
     }
     // "=_" never occurs in quoted-printable or base64 text, so the boundary cannot either.
@@ -334,7 +341,8 @@ MailBuild buildMailMessage(const MailDraft &draft)
     m.reserve(m.size() + text.size() + payload.size() + 512);
     m += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
     m += "This is a multi-part message in MIME format.\r\n";
-    m += "--" + boundary + "\r\n" + textHeaders + "\r\n" + text;
+    // The line break before a boundary belongs to the boundary: the text keeps its own.
+    m += "--" + boundary + "\r\n" + textHeaders + "\r\n" + text + "\r\n";
     m += "--" + boundary + "\r\n";
     m += "Content-Type: " + safeMimeType(draft.attachmentType) + fileNameParameters(draft.attachmentName, "name")
         + "\r\n";

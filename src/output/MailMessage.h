@@ -60,7 +60,7 @@ struct MailBuild
 MailBuild buildMailMessage(const MailDraft &draft);
 
 // Pieces, for the tests and the fuzz target.
-QByteArray quotedPrintable(const QByteArray &utf8Text);     // CRLF line ends, soft breaks at 76
+QByteArray quotedPrintable(const QByteArray &utf8Text);     // CRLF between lines, soft breaks at 76
 QByteArray encodedHeaderWords(const QString &text); // RFC 2047 "B" words, folded with CRLF SP
 QByteArray rfc5322Date(const QDateTime &when);
 

@@ -261,18 +261,19 @@ TEST(MailMessage, AttachmentInBase64WithItsName)
 
 TEST(MailMessage, QuotedPrintableLines)
 {
-    EXPECT_EQ(quotedPrintable("a=b \nc\t"), "a=3Db=20\r\nc=09\r\n") << "blanks at a line end are encoded";
-    EXPECT_EQ(quotedPrintable(""), "\r\n");
+    EXPECT_EQ(quotedPrintable("a=b \nc\t"), "a=3Db=20\r\nc=09") << "blanks at a line end are encoded";
+    EXPECT_EQ(quotedPrintable("a\r\n\r\nb\rc\n"), "a\r\n\r\nb\r\nc\r\n") << "every kind of line break, the last kept";
+    EXPECT_EQ(quotedPrintable(""), "");
     const QByteArray longLine(300, 'x');
     const QByteArray qp = quotedPrintable(longLine);
     for (const QByteArray &line : qp.split('\n'))
         EXPECT_LE(line.size(), 77);
-    EXPECT_EQ(decodeQuotedPrintable(qp), longLine + "\r\n");
+    EXPECT_EQ(decodeQuotedPrintable(qp), longLine);
     // A dot that a soft break puts at a line start is encoded too.
     const QByteArray dots = QByteArray(75, 'x') + ".....";
     for (const QByteArray &line : quotedPrintable(dots).split('\n'))
         EXPECT_FALSE(line.startsWith('.'));
-    EXPECT_EQ(decodeQuotedPrintable(quotedPrintable(dots)), dots + "\r\n");
+    EXPECT_EQ(decodeQuotedPrintable(quotedPrintable(dots)), dots);
 }
 
 TEST(SmtpServer, TheHostSetting)
