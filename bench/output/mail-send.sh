@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `orvisto32 --mail PICTURE` over SMTP to a local sink (aiosmtpd) against
 # `curl --upload-file` of the very message the sink received from us, to the same sink in the
-# same hyperfine run. Ours includes the start, reading the picture, writing the attachment
+# same run, taking turns. Ours includes the start, reading the picture, writing the attachment
 # file (synced), building the message and the exchange. Two pictures: 5 MB and 1 MB 24-bit
 # bitmaps sent as bitmap attachments. Ratio = our median / curl's median (target at most 1.25x).
 #   bench/output/mail-send.sh [BUILD_DIR]
@@ -39,8 +39,6 @@ Windows Registry Editor Version 5.00
 REG
 export ORVISTO_REGISTRY_DIR=$work/registry ORVISTO_PROGRAM_DIR=$work/program XDG_RUNTIME_DIR=$work/runtime
 unset DBUS_SESSION_BUS_ADDRESS DISPLAY
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-median() { python3 -c "import json,sys; print(round(json.load(open(sys.argv[1]))['results'][$2]['median'] * 1000, 1))" "$1"; }
 
 # 1280x1365 and 576x576 24-bit pixels: 5.0 MB and 1.0 MB bitmaps of photo-like noise.
 convert -size 1280x1365 plasma:fractal -seed 7 -type TrueColor "BMP3:$work/five.bmp"
@@ -49,13 +47,33 @@ for picture in five one; do
     file=$work/$picture.bmp
     "$build/bin/orvisto32" --mail "$file"
     cp "$work/sink/last.eml" "$work/$picture.eml"
-    cmp -s <(python3 -c "import email,sys; m=email.message_from_binary_file(open(sys.argv[1],'rb')); print(len([p for p in m.iter_attachments()]))" "$work/$picture.eml") <(echo 1) ||
+    cmp -s <(python3 -c "import email,sys; import email.policy; m=email.message_from_binary_file(open(sys.argv[1],'rb'), policy=email.policy.default); print(len([p for p in m.iter_attachments()]))" "$work/$picture.eml") <(echo 1) ||
         { echo "the sink did not get the attachment" >&2; exit 1; }
-    hyperfine -N --warmup 2 --runs 15 --export-json "$work/run.json" \
-        "$build/bin/orvisto32 --mail $file" \
-        "curl -s --url smtp://127.0.0.1:$port/bench --mail-from bench@example.org --mail-rcpt ann@example.org --upload-file $work/$picture.eml" \
-        >/dev/null
-    ov=$(median "$work/run.json" 0)
-    curl_ms=$(median "$work/run.json" 1)
-    echo "$picture ($(stat -c %s "$file") bytes, message $(stat -c %s "$work/$picture.eml") bytes): --mail ${ov} ms, curl ${curl_ms} ms: $(ratio "$ov" "$curl_ms")x (at most 1.25x)"
+    # The two take turns run by run, so a busy moment hits both; the ratio is the median of
+    # the pairs' ratios.
+    /usr/bin/python3 - "$build/bin/orvisto32" "$file" "$port" "$work/$picture.eml" "$picture" "$(stat -c %s "$file")" <<'PY'
+import statistics, subprocess, sys, time
+orvisto, picture, port, eml, name, size = sys.argv[1:]
+ours = [orvisto, "--mail", picture]
+theirs = ["curl", "-s", "--url", "smtp://127.0.0.1:%s/bench" % port, "--mail-from", "bench@example.org",
+          "--mail-rcpt", "ann@example.org", "--upload-file", eml]
+def timed(cmd):
+    start = time.perf_counter()
+    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
+    return (time.perf_counter() - start) * 1000
+for _ in range(2):
+    timed(ours), timed(theirs)
+pairs = []
+for i in range(21):
+    if i % 2:
+        b = timed(theirs); a = timed(ours)
+    else:
+        a = timed(ours); b = timed(theirs)
+    pairs.append((a, b))
+a = statistics.median(p[0] for p in pairs)
+b = statistics.median(p[1] for p in pairs)
+r = statistics.median(p[0] / p[1] for p in pairs)
+print("%s (%s bytes): --mail %.1f ms, curl --upload-file %.1f ms (medians of 21 runs each); ratio %.2fx "
+      "(median of the pairs; at most 1.25x)" % (name, size, a, b, r))
+PY
 done

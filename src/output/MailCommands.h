@@ -64,6 +64,8 @@ public:
     ~MailCommands() override;
 
     ov::app::CommandSet &commands() { return *m_commands; }
+    // Where the SMTP password is kept; the SMTP settings dialog stores into it.
+    ov::platform::ISecretStore *secretStore() const { return m_s.secrets; }
 
     void SendMenuItemClick();
     // True while an SMTP exchange runs.

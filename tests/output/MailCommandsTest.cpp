@@ -2,9 +2,11 @@
 #include "app/commands/CommandSet.h"
 #include "app/options/Options.h"
 #include "formats/Graphic.h"
+#include "i18n/LanguageHub.h"
 #include "i18n/TextSource.h"
 #include "output/MailCommands.h"
 #include "output/MailForms.h"
+#include "platform/ProgramFolder.h"
 #include "platform/SecretStore.h"
 
 #include <QAction>
@@ -365,4 +367,30 @@ TEST(MailForms, SettingsGoInAndOut)
     smtp.accept();
     EXPECT_EQ(secrets.lookup(QStringLiteral("smtp"), QStringLiteral("max@mail.example.org:25")), QStringLiteral("geheim"));
     EXPECT_TRUE(smtp.PasswordEdit->text().isEmpty());
+}
+
+// Pictures of the two dialogs in German and English for a look by eye:
+//   ORVISTO_PROGRAM_DIR=build/bin OV_SHOT_DIR=/tmp build/tests/mail_commands_tests \
+//       --gtest_also_run_disabled_tests --gtest_filter='*Pictures*'
+TEST(MailForms, DISABLED_Pictures)
+{
+    ov::i18n::LanguageHub &hub = ov::i18n::LanguageHub::instance();
+    hub.LoadScript(ov::platform::programFile(QStringLiteral("Templates/Languages.lng")));
+    const QString folder = qEnvironmentVariable("OV_SHOT_DIR", QDir::tempPath());
+    ov::platform::MemorySecretStore secrets;
+    for (int language : {0, 1}) {
+        hub.SwitchLanguage(language);
+        TMapiConfigBMForm mapi(nullptr);
+        mapi.setSettings({QStringLiteral("support@velantic.example"), QStringLiteral("Orvisto 5.0 - Screenshot"),
+                          QStringLiteral("Guten Tag,")});
+        mapi.adjustSize();
+        mapi.grab().save(folder + QStringLiteral("/mapi-%1.png").arg(language));
+        TSmtpBMForm smtp(nullptr, &secrets);
+        smtp.setSettings({QStringLiteral("smtps://mail.example.org"), QStringLiteral("max"),
+                          QStringLiteral("max@example.org"), QStringLiteral("ann@example.org"), QString(), QString(),
+                          QStringLiteral("Hallo Ann,\nanbei das Bild."), QStringLiteral("Bildschirmfoto")});
+        smtp.adjustSize();
+        smtp.grab().save(folder + QStringLiteral("/smtp-%1.png").arg(language));
+    }
+    hub.SwitchLanguage(0);
 }
