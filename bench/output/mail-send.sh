@@ -55,6 +55,7 @@ for picture in five one; do
 import statistics, subprocess, sys, time
 orvisto, picture, port, eml, name, size = sys.argv[1:]
 ours = [orvisto, "--mail", picture]
+start = [orvisto, "--version"]
 theirs = ["curl", "-s", "--url", "smtp://127.0.0.1:%s/bench" % port, "--mail-from", "bench@example.org",
           "--mail-rcpt", "ann@example.org", "--upload-file", eml]
 def timed(cmd):
@@ -69,11 +70,14 @@ for i in range(21):
         b = timed(theirs); a = timed(ours)
     else:
         a = timed(ours); b = timed(theirs)
-    pairs.append((a, b))
+    pairs.append((a, b, timed(start)))
 a = statistics.median(p[0] for p in pairs)
 b = statistics.median(p[1] for p in pairs)
+s = statistics.median(p[2] for p in pairs)
 r = statistics.median(p[0] / p[1] for p in pairs)
+rs = statistics.median((p[0] - p[2]) / p[1] for p in pairs)
 print("%s (%s bytes): --mail %.1f ms, curl --upload-file %.1f ms (medians of 21 runs each); ratio %.2fx "
-      "(median of the pairs; at most 1.25x)" % (name, size, a, b, r))
+      "(median of the pairs; at most 1.25x); the program's start alone (--version) %.1f ms, "
+      "without it %.2fx" % (name, size, a, b, r, s, rs))
 PY
 done

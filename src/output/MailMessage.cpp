@@ -81,16 +81,39 @@ QByteArray addressHeader(const char *field, const QList<MailAddress> &list)
     return h + "\r\n";
 }
 
-QByteArray base64Lines(const QByteArray &data)
+// Appends data as base64 lines of 76 characters with CRLF, written in place: a picture of
+// some megabytes needs no temporary copies.
+void appendBase64Lines(QByteArray &out, const QByteArray &data)
 {
-    const QByteArray b64 = data.toBase64();
-    QByteArray out;
-    out.reserve(b64.size() + (b64.size() / kMaxLineOut + 1) * 2);
-    for (qsizetype i = 0; i < b64.size(); i += kMaxLineOut) {
-        out.append(b64.constData() + i, std::min<qsizetype>(kMaxLineOut, b64.size() - i));
-        out.append("\r\n", 2);
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    constexpr qsizetype kInLine = kMaxLineOut / 4 * 3; // 57 bytes make one line
+    const qsizetype n = data.size();
+    const qsizetype lines = (n + kInLine - 1) / kInLine;
+    const qsizetype start = out.size();
+    out.resize(start + (n + 2) / 3 * 4 + lines * 2);
+    char *o = out.data() + start;
+    const auto *in = reinterpret_cast<const unsigned char *>(data.constData());
+    for (qsizetype line = 0; line < lines; ++line) {
+        const qsizetype from = line * kInLine;
+        const qsizetype to = std::min(n, from + kInLine);
+        qsizetype i = from;
+        for (; i + 3 <= to; i += 3) {
+            const unsigned v = (unsigned(in[i]) << 16) | (unsigned(in[i + 1]) << 8) | in[i + 2];
+            *o++ = alphabet[v >> 18];
+            *o++ = alphabet[(v >> 12) & 63];
+            *o++ = alphabet[(v >> 6) & 63];
+            *o++ = alphabet[v & 63];
+        }
+        if (i < to) {
+            const unsigned v = (unsigned(in[i]) << 16) | (i + 1 < to ? unsigned(in[i + 1]) << 8 : 0u);
+            *o++ = alphabet[v >> 18];
+            *o++ = alphabet[(v >> 12) & 63];
+            *o++ = i + 1 < to ? alphabet[(v >> 6) & 63] : '=';
+            *o++ = '=';
+        }
+        *o++ = '\r';
+        *o++ = '\n';
     }
-    return out;
 }
 
 // A MIME type we write as given; anything else is sent as plain bytes.
@@ -337,8 +360,7 @@ MailBuild buildMailMessage(const MailDraft &draft)
     }
     // "=_" never occurs in quoted-printable or base64 text, so the boundary cannot either.
     const QByteArray boundary = "=_ov_" + randomHex(12);
-    const QByteArray payload = base64Lines(draft.attachment);
-    m.reserve(m.size() + text.size() + payload.size() + 512);
+    m.reserve(m.size() + text.size() + (draft.attachment.size() + 56) / 57 * 78 + 1024);
     m += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
     m += "This is a multi-part message in MIME format.\r\n";
     // The line break before a boundary belongs to the boundary: the text keeps its own.
@@ -348,7 +370,7 @@ MailBuild buildMailMessage(const MailDraft &draft)
         + "\r\n";
     m += "Content-Transfer-Encoding: base64\r\n";
     m += "Content-Disposition: attachment" + fileNameParameters(draft.attachmentName, "filename") + "\r\n\r\n";
-    m += payload;
+    appendBase64Lines(m, draft.attachment);
     m += "--" + boundary + "--\r\n";
     return r;
 }

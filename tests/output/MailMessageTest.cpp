@@ -250,6 +250,17 @@ TEST(MailMessage, AttachmentInBase64WithItsName)
         EXPECT_LE(line.size(), 77);
     EXPECT_EQ(QByteArray::fromBase64(QByteArray(payload).replace("\r\n", "")), bytes);
 
+    // Every length decodes back, in lines of at most 76 characters.
+    for (int size : {0, 1, 2, 3, 56, 57, 58, 113, 114, 115}) {
+        d.attachment = bytes.left(size);
+        const MailBuild small = buildMailMessage(d);
+        const qsizetype from = small.message.indexOf("\r\n\r\n", small.message.indexOf("Content-Disposition")) + 4;
+        const QByteArray lines = small.message.mid(from, small.message.lastIndexOf("--" + boundary.left(5)) - from);
+        for (const QByteArray &line : lines.split('\n'))
+            EXPECT_LE(line.size(), 77) << size;
+        EXPECT_EQ(QByteArray::fromBase64(QByteArray(lines).replace("\r\n", "")), d.attachment) << size;
+    }
+
     // A name that is not a plain token goes as RFC 2231; an odd type as plain bytes.
     d.attachmentName = QStringLiteral("Bild \"1\".jpg");
     d.attachmentType = "image/jpeg\r\nX: y";
