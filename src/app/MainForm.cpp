@@ -6,6 +6,7 @@
 
 #include "app/MainLanguage.h"
 #include "app/MenuLayout.h"
+#include "app/ToolTipGate.h"
 #include "app/ProgramCommands.h"
 #include "app/StatusBar.h"
 #include "app/commands/CommandSet.h"
@@ -395,7 +396,7 @@ void TMainForm::createCommands()
     };
     rec.controller.sound = [this](bool captureSound) {
         if (captureSound && m_services.sound)
-            m_services.sound->play(ov::platform::programFile(ov::capture::captureSoundFile(m_options.SoundFileNr)));
+            m_services.sound->play(ov::platform::programFile(ov::capture::captureSoundFile(m_options.CaptureSoundNr >= 0 ? m_options.CaptureSoundNr : m_options.SoundFileNr)));
         else
             QApplication::beep();
     };
@@ -543,6 +544,8 @@ void TMainForm::createCommands()
     p.showInfo = [this] { showInfo(); };
     p.statusBarChanged = [this] { applyStatusBarSettings(); };
     p.setLanguage = [this](int index) { setLanguage(index); };
+    p.showOptions = [this] { ShowOptionsDialog(); };
+    new ToolTipGate([this] { return m_options.ControlHints; }, this);
     m_program = new ProgramCommands(p, this);
 
     ov::tools::ToolCommands::Services tools{m_services.dialogs, &m_lang, this};

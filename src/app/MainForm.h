@@ -139,6 +139,10 @@ public:
     const ov::i18n::WindowTranslator &texts() const { return m_lang; }
     // Switches the language of every open window ("&Sprache").
     void setLanguage(int languageIndex);
+    // "&Einstellungen...": the Options dialog on a start page (-1: the first), applied after "&OK".
+    void ShowOptionsDialog(int startPage = -1);
+    // Set after a confirmed Options dialog asked for a restart.
+    bool restartRequested() const { return m_restartRequested; }
 
     // Show or hide the program together with its taskbar entry. Without a visible tray
     // icon the program is minimised instead of hidden, so there is always a way back.
@@ -234,6 +238,8 @@ private:
     void hideForCapture();
     void showAfterCapture(bool stayInTray);
     void switchesChanged();
+    // What a confirmed Options dialog changes in the running program.
+    void applyOptions(bool restart, bool timeScanRunning);
 
 
     MainFormServices m_services;
@@ -246,6 +252,7 @@ private:
 
     bool m_firstShown = false;
     bool m_closing = false;
+    bool m_restartRequested = false;
     bool m_closed = false;
     bool m_inTray = false;
     bool m_handlingState = false;

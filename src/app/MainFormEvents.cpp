@@ -329,7 +329,8 @@ void TMainForm::closeProgram()
 
 bool TMainForm::closeQuery()
 {
-    if (!m_options.EndDlg)
+    // A restart the user asked for in the settings needs no second question.
+    if (!m_options.EndDlg || m_restartRequested)
         return true;
     QString caption = GetText(QStringLiteral("msgbox_caption_confirmation"));
     if (caption.isEmpty())

@@ -36,7 +36,7 @@ const MenuPlace kMenus[] = {
     {"OptionenMenuItem", "&Optionen",
      {"AutoFileMenuItem", "LoupeMenuItem", "FilledShapeMenuItem", "PrintScanMenuItem", "ColViewMenuItem",
       "JpgScaleMenuItem", "TimeScanMenuItem", "FileAsBmpMenuItem", "ExtGraphHKMenuItem", kSeparator,
-      "LanguageMenuItem"}},
+      "LanguageMenuItem", kSeparator, "OptionsMenuItem"}},
     {"FensterMenuItem", "&Fenster", {"DirExMenuItem", "FileEx2MenuItem", "AviMenuItem"}},
     {"HilfeMenuItem", "&Hilfe", {"HandbuchMenuItem", "ReadmeMenuItem", "KeyboardMenuItem", kSeparator, "InfoMenuItem"}},
 };

@@ -1,5 +1,8 @@
 #include "app/ProgramCommands.h"
 
+#include <QApplication>
+#include <QStyle>
+
 #include "app/commands/CommandSet.h"
 #include "app/dialogs/DialogService.h"
 #include "app/dialogs/HelpTopics.h"
@@ -43,10 +46,14 @@ void ProgramCommands::buildCommands()
     // help menu and in the tray menu.
     for (const char *name : {"InfoMenuItem", "TrayInfoMenuItem"})
         connect(c.add(name, QStringLiteral("Inf&o...")), &QAction::triggered, this, [this] { m_s.showInfo(); });
-    // The Options dialog comes with its window.
-    c.add("TraySettingsMenuItem", QStringLiteral("&Einstellungen..."), CommandGroup::Always,
-          QKeySequence(QStringLiteral("Ctrl+F11")))
-        ->setEnabled(false);
+    // The Options dialog, from the options menu, the tray menu and the options palette.
+    QAction *options = c.add("OptionsMenuItem", QStringLiteral("&Einstellungen..."), CommandGroup::Always,
+                             QKeySequence(QStringLiteral("Ctrl+F11")));
+    options->setIcon(QIcon::fromTheme(QStringLiteral("preferences-system"),
+                                      QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
+    connect(options, &QAction::triggered, this, [this] { m_s.showOptions(); });
+    connect(c.add("TraySettingsMenuItem", QStringLiteral("&Einstellungen...")), &QAction::triggered, this,
+            [this] { m_s.showOptions(); });
 
     buildSystemMenu();
     connect(c.addSwitch("StatusBarMenuItem", QStringLiteral("Status&leiste"),

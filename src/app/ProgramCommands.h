@@ -36,6 +36,7 @@ public:
         std::function<void()> showInfo;
         std::function<void()> statusBarChanged;
         std::function<void(int languageIndex)> setLanguage;
+        std::function<void()> showOptions; // the Options dialog
     };
     explicit ProgramCommands(Services services, QObject *parent = nullptr);
     ~ProgramCommands() override;

@@ -16,6 +16,7 @@
 
 #include <QSessionManager>
 #include <QSystemTrayIcon>
+#include <QProcess>
 #include <QThread>
 
 #include <cstdio>
@@ -127,6 +128,12 @@ int RunProgram(OrvistoApplication &app, const QStringList &files, int scan)
     splash.reset();
     const int result = app.exec();
     registry.flush();
+    // A restart asked for by the settings starts the program anew only now, after this
+    // instance has given up its guard, so the new one is not turned away.
+    if (mainForm.restartRequested()) {
+        guard.release();
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    }
     return result;
 }
 

@@ -13,7 +13,8 @@ THistoryCombo::THistoryCombo(ov::platform::Registry &registry, QWidget *parent)
 
 THistoryCombo::~THistoryCombo()
 {
-    if (!m_path.isEmpty() && !m_section.isEmpty())
+    // Only a list that took a new text is written: a dialog left alone writes nothing.
+    if (m_changed && !m_path.isEmpty() && !m_section.isEmpty())
         m_list.SaveTo(m_path, m_section);
 }
 
@@ -50,6 +51,8 @@ void THistoryCombo::addCurrentText()
     const QString text = currentText().trimmed();
     if (text.isEmpty())
         return;
+    if (m_list.entries().value(0) != text)
+        m_changed = true;
     m_list.AddFile(text);
     refreshItems();
 }

@@ -34,6 +34,7 @@ private:
     THistoryList m_list;
     QString m_path;
     QString m_section;
+    bool m_changed = false;
 };
 
 } // namespace ov::document

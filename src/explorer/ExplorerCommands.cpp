@@ -1069,6 +1069,11 @@ void ExplorerCommands::SetFileExplorerShown(bool shown)
     m_commands->syncChecks();
 }
 
+bool ExplorerCommands::bothFloating() const
+{
+    return m_dir && m_nav && m_dir->isFloating() && m_nav->isFloating();
+}
+
 void ExplorerCommands::SetMagnetic(bool on)
 {
     m_s.options->MagneticFE = on;

@@ -81,6 +81,7 @@ public:
     ov::app::CommandSet &commands() { return *m_commands; }
     TDirBDForm *dirForm() const { return m_dir; }
     TNavBDForm *navForm() const { return m_nav; }
+    bool bothFloating() const;
     const InternNodes &internNodes() const { return m_nodes; }
     FileActions &fileActions() { return *m_actions; }
     ThumbnailLoader &thumbnails() { return *m_thumbs; }

@@ -40,6 +40,7 @@ public:
 
     ov::app::CommandSet &commands() { return *m_commands; }
     bool hasPrinter() const { return !m_printers.isEmpty(); }
+    const QStringList &printers() const { return m_printers; }
 
     void PrintClick();
     void PrintPrevMenuItemClick();

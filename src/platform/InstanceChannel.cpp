@@ -133,10 +133,16 @@ InstanceServer::InstanceServer(QObject *parent) : QObject(parent)
 
 InstanceServer::~InstanceServer()
 {
+    release();
+}
+
+void InstanceServer::release()
+{
     if (m_server)
         m_server->close();
     if (m_lockFd >= 0)
         ::close(m_lockFd);
+    m_lockFd = -1;
 }
 
 bool InstanceServer::acquire(QString *error)

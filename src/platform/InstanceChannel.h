@@ -57,6 +57,10 @@ public:
     // False when another instance holds the guard (or on error, with *error set).
     bool acquire(QString *error = nullptr);
 
+    // Stops listening and gives the guard up, so that a program started now (a restart)
+    // finds no running instance.
+    void release();
+
     // Connections being served now.
     int connectionCount() const { return int(m_connections.size()); }
 

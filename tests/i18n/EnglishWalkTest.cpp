@@ -48,7 +48,14 @@ bool neutral(const QString &text)
         QStringLiteral("&EMF"), QStringLiteral("&ICO"), QStringLiteral("O&VG"), QStringLiteral("&PNG"),
         // months both languages name alike
         QStringLiteral("April"), QStringLiteral("August"), QStringLiteral("September"), QStringLiteral("November"),
-        QStringLiteral("Stop")};
+        QStringLiteral("Stop"),
+        // the Options dialog's technical terms, alike in both languages
+        QStringLiteral("&24 Bit"), QStringLiteral("&8 Bit"), QStringLiteral("&Bitmap"), QStringLiteral("&Bitmaps"),
+        QStringLiteral("&Dithering"), QStringLiteral("&GIFs"), QStringLiteral("&JPGs"), QStringLiteral("&LZW"),
+        QStringLiteral("&Monochrome"), QStringLiteral("&Nearest"), QStringLiteral("&OVG"), QStringLiteral("&RLE"),
+        QStringLiteral("&SMTP"), QStringLiteral("&TIF"), QStringLiteral("&Text:"), QStringLiteral("Incremental Display"),
+        QStringLiteral("Normal"), QStringLiteral("Performan&ce"), QStringLiteral("RG&B"), QStringLiteral("Timer:"),
+        QStringLiteral("in ms"), QStringLiteral("Arial")};
     if (same.contains(text))
         return true;
     // The pointer shapes keep the names the desktop gives them.

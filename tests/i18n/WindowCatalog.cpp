@@ -29,6 +29,7 @@
 #include "document/JpgScaleForm.h"
 #include "document/PointerDialog.h"
 #include "capture/CoordScanForm.h"
+#include "capture/ScanTestForm.h"
 #include "capture/ContrClassForm.h"
 #include "document/AnnotationDialogs.h"
 #include "document/PixelDialogs.h"
@@ -39,6 +40,8 @@
 #include "platform/SecretStore.h"
 
 #include "app/dialogs/ProgressForm.h"
+#include "app/optiondlg/MinKindForm.h"
+#include "app/optiondlg/OptionDlgForm.h"
 
 namespace ov::test {
 
@@ -71,6 +74,21 @@ const std::vector<CatalogWindow> &builtWindows()
         {QStringLiteral("TFullScreenForm"),
          [] { return std::make_unique<ov::document::TFullScreenForm>(QImage(4, 4, QImage::Format_RGB32), false, true); }},
         {QStringLiteral("TGifColOptBMForm"), [] { return std::make_unique<ov::document::TGifColOptBMForm>(0); }},
+        {QStringLiteral("TScanBTestBMForm"),
+         [] { return std::make_unique<ov::capture::TScanBTestBMForm>(ov::capture::OverlaySettings{}, true, [] {}); }},
+        {QStringLiteral("TMinKindBMForm"), [] { return std::make_unique<ov::app::TMinKindBMForm>(true, 3); }},
+        {QStringLiteral("TOptionDlgBMForm"),
+         [] {
+             static ov::platform::Registry registry{QString()};
+             static FakeDialogService dialogs;
+             ov::app::OptionDialogServices services;
+             services.registry = &registry;
+             services.dialogs = &dialogs;
+             services.printers = {QStringLiteral("OVTEST")};
+             auto form = std::make_unique<ov::app::TOptionDlgBMForm>(services);
+             form->FillFromOptions(ov::app::TOrvistoOptions{});
+             return form;
+         }},
         {QStringLiteral("TMainForm"),
          [] {
              // A settings store in memory and dialogs that answer themselves.

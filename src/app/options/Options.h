@@ -65,6 +65,9 @@ struct TOrvistoOptions
     quint8 ScanDest = 0;
     quint8 ScanPerSec = 0;
     bool TimeScan = false; // running; never stored, always off at start
+    // The capture sound chosen in the Options dialog for this run (kept after "&Abbrechen");
+    // never stored; -1: the stored SoundFileNr.
+    int CaptureSoundNr = -1;
     quint16 TimeScanCount = 5;
     bool PrintScan = false;
     bool FocusMode = false;

@@ -61,6 +61,7 @@ const ButtonEntry kButtons[] = {
     {4, "LoupeMenuItem", PaletteIcon::Loupe},
     {4, "PrintScanMenuItem", PaletteIcon::PrintScan},
     {4, "TimeScanMenuItem", PaletteIcon::TimeScan},
+    {4, "OptionsMenuItem", PaletteIcon::Own},
     {5, "HandbuchMenuItem", PaletteIcon::Manual},
     {5, "ReadmeMenuItem", PaletteIcon::Readme},
     {5, "KeyboardMenuItem", PaletteIcon::KeyboardHelp},
