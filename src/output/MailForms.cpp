@@ -194,8 +194,24 @@ void TSmtpBMForm::showStoredPassword()
     PasswordEdit->setPlaceholderText(kept ? QStringLiteral("••••••••") : QString());
 }
 
+// A confirmed dialog puts every typed text at the top of its history.
+static void rememberTexts(QDialog *dialog)
+{
+    for (auto *combo : dialog->findChildren<ov::document::THistoryCombo *>())
+        combo->addCurrentText();
+}
+
+void TMapiConfigBMForm::done(int result)
+{
+    if (result == QDialog::Accepted)
+        rememberTexts(this);
+    TBaseModalForm::done(result);
+}
+
 void TSmtpBMForm::done(int result)
 {
+    if (result == QDialog::Accepted)
+        rememberTexts(this);
     if (result == QDialog::Accepted && m_secrets && !PasswordEdit->text().isEmpty()) {
         ov::app::TOrvistoOptions o;
         o.SmtpHost = HostHistoryCombo->currentText();

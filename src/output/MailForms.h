@@ -39,6 +39,9 @@ public:
     QComboBox *MapiMailToHistoryCombo = nullptr;
     QPlainTextEdit *MapiBodyMemo = nullptr;
     QPushButton *HelpButton = nullptr;
+
+protected:
+    void done(int result) override;
 };
 
 // The SMTP message settings (MailService 1).

@@ -7,6 +7,7 @@
 #include "output/MailCommands.h"
 #include "output/MailForms.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Registry.h"
 #include "platform/SecretStore.h"
 
 #include <QAction>
@@ -367,6 +368,25 @@ TEST(MailForms, SettingsGoInAndOut)
     smtp.accept();
     EXPECT_EQ(secrets.lookup(QStringLiteral("smtp"), QStringLiteral("max@mail.example.org:25")), QStringLiteral("geheim"));
     EXPECT_TRUE(smtp.PasswordEdit->text().isEmpty());
+}
+
+TEST(MailForms, AConfirmedRecipientJoinsItsHistory)
+{
+    QTemporaryDir dir;
+    ov::platform::Registry registry(dir.path());
+    {
+        TMapiConfigBMForm mapi(&registry);
+        mapi.setSettings({QStringLiteral("ann@example.org"), QString(), QString()});
+        mapi.reject();
+    }
+    {
+        TMapiConfigBMForm mapi(&registry);
+        EXPECT_LT(mapi.MapiMailToHistoryCombo->findText(QStringLiteral("ann@example.org")), 0) << "cancelled";
+        mapi.setSettings({QStringLiteral("ann@example.org"), QString(), QString()});
+        mapi.accept();
+    }
+    TMapiConfigBMForm again(&registry);
+    EXPECT_GE(again.MapiMailToHistoryCombo->findText(QStringLiteral("ann@example.org")), 0);
 }
 
 // Pictures of the two dialogs in German and English for a look by eye:
