@@ -1,7 +1,8 @@
-// Random sender, recipients, subject and text for the mail message: it either refuses them
-// or writes exactly the expected header block, with CRLF line ends only, no line over 998
-// characters, ASCII headers, the subject read back as given (line breaks as spaces) and
-// no blind copy in the message.
+// Random sender, recipients, subject, text and attachment for the mail message (fields split
+// by NUL bytes): it either refuses them or writes exactly the expected header block, with
+// CRLF line ends only, no line over 998 characters, ASCII headers, the subject read back as
+// given (line breaks as spaces), no blind copy in the message and an attachment that decodes
+// to its bytes.
 #include "output/MailMessage.h"
 
 #include <QByteArrayList>
@@ -48,6 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     d.subject = field(4);
     d.body = field(5);
     d.messageIdLeft = "fuzz";
+    // A seventh field, when there is one, is attached as a picture.
+    if (fields.size() > 6) {
+        d.attachment = fields[6];
+        d.attachmentName = QStringLiteral("Attachfile_1.jpg");
+        d.attachmentType = "image/jpeg";
+    }
     const MailBuild m = buildMailMessage(d);
     if (!m.ok()) {
         check(m.message.isEmpty() && m.envelopeTo.isEmpty());
@@ -85,8 +92,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArrayList expected{"Date", "From", "To"};
     if (!d.cc.isEmpty())
         expected << "Cc";
-    expected << "Subject" << "Message-ID" << "MIME-Version" << "Content-Type" << "Content-Transfer-Encoding";
+    expected << "Subject" << "Message-ID" << "MIME-Version" << "Content-Type";
+    if (d.attachmentName.isEmpty())
+        expected << "Content-Transfer-Encoding";
     check(names == expected);
+    if (!d.attachmentName.isEmpty()) {
+        // The attachment decodes to exactly the bytes given.
+        const qsizetype start = m.message.indexOf("\r\n\r\n", m.message.indexOf("Content-Disposition: attachment")) + 4;
+        const qsizetype stop = m.message.lastIndexOf("\r\n--=_ov_");
+        check(start > 4 && stop >= start - 2);
+        QByteArray payload = stop > start ? m.message.mid(start, stop - start) : QByteArray();
+        check(QByteArray::fromBase64(payload.replace("\r\n", "")) == d.attachment);
+    }
     check(decodeSubject(subject) == oneLineText(d.subject).trimmed());
     check(!m.envelopeTo.isEmpty());
     // Blind copies only in the envelope.
