@@ -78,8 +78,9 @@ bool secretServiceAnswers()
     if (!service)
         return false;
     // Only a service that owns its bus name answers lookups.
-    const gchar *owner = g_dbus_proxy_get_name_owner(G_DBUS_PROXY(service));
+    gchar *owner = g_dbus_proxy_get_name_owner(G_DBUS_PROXY(service));
     const bool answers = owner != nullptr;
+    g_free(owner);
     g_object_unref(service);
     return answers;
 }
