@@ -453,7 +453,7 @@ void TMainForm::createCommands()
     m_printing = new ov::output::PrintCommands(printing, this, this);
 
     ov::output::MailCommands::Services mail;
-    m_secrets = ov::platform::makeSecretStore();
+    m_secrets = ov::platform::makeSecretStoreOnFirstUse();
     mail.options = &m_options;
     mail.picture = [this]() -> const ov::formats::Graphic * { return m_document->graphic(); };
     mail.saveOptions = [this] { return ov::document::saveOptionsFor(m_options, false); };

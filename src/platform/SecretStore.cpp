@@ -106,6 +106,39 @@ void MemorySecretStore::remove(const QString &service, const QString &account)
     m_secrets.remove(key(service, account));
 }
 
+namespace {
+
+class FirstUseSecretStore : public ISecretStore
+{
+public:
+    std::optional<QString> lookup(const QString &service, const QString &account) override
+    {
+        return real().lookup(service, account);
+    }
+    bool store(const QString &service, const QString &account, const QString &secret) override
+    {
+        return real().store(service, account, secret);
+    }
+    void remove(const QString &service, const QString &account) override { real().remove(service, account); }
+    bool persistent() const override { return real().persistent(); }
+
+private:
+    ISecretStore &real() const
+    {
+        if (!m_real)
+            m_real = makeSecretStore();
+        return *m_real;
+    }
+    mutable std::unique_ptr<ISecretStore> m_real;
+};
+
+} // namespace
+
+std::unique_ptr<ISecretStore> makeSecretStoreOnFirstUse()
+{
+    return std::make_unique<FirstUseSecretStore>();
+}
+
 std::unique_ptr<ISecretStore> makeSecretStore()
 {
     if (secretServiceAnswers())

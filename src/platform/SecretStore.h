@@ -38,5 +38,7 @@ private:
 // The Secret Service of the session (libsecret) when one answers on the session bus, else
 // a MemorySecretStore.
 std::unique_ptr<ISecretStore> makeSecretStore();
+// The same, decided at the first use: the window program does not ask the bus at start.
+std::unique_ptr<ISecretStore> makeSecretStoreOnFirstUse();
 
 } // namespace ov::platform
