@@ -60,7 +60,7 @@ QPushButton *addButtons(QDialog *dialog, QVBoxLayout *outer, const char *prefix)
     help->setEnabled(ov::app::HelpAvailable());
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(help, &QPushButton::clicked, dialog, [] { ov::app::ShowHelpTopic(QStringLiteral("options.htm")); });
+    QObject::connect(help, &QPushButton::clicked, dialog, [] { ov::app::ShowHelpTopic(QStringLiteral("sonstreg.htm")); });
     outer->addWidget(buttons);
     return help;
 }
