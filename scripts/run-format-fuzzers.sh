@@ -9,12 +9,13 @@
 # files of tests/data/ini as well. A new reader adds its type to `types` and to the
 # foreach in tests/formats/fuzz/CMakeLists.txt. The executable readers (exeres: resource table,
 # rebuilt files and cells; verinfo: version blocks) start from the mingw-built programs and
-# libraries of tests/tools/exe/make-exe-fixtures.sh.
+# libraries of tests/tools/exe/make-exe-fixtures.sh. The mail message (mailmessage: sender,
+# recipients, subject and text split by NUL bytes) starts from tests/output/fuzz/seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${2:-build-fuzz}
-types=(bmp ico gif jpeg png wmf emf ovg exeres verinfo avi ini)
+types=(bmp ico gif jpeg png wmf emf ovg exeres verinfo avi ini mailmessage)
 
 command -v clang++ >/dev/null || { echo "clang++ is not installed (Debian package clang)" >&2; exit 1; }
 cmake -S . -B "$build" -G Ninja -DOV_FUZZ=ON -DOV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -34,6 +35,8 @@ for t in "${types[@]}"; do
             tests/tools/exe/make-exe-fixtures.sh "$fuzz/exe-fixtures" >/dev/null
         fi
         cp "$fuzz/exe-fixtures"/*.exe "$fuzz/exe-fixtures"/*.dll "$seeds"/
+    elif [[ $t == mailmessage ]]; then
+        cp tests/output/fuzz/seeds/* "$seeds"/
     else
         cp tests/formats/fuzz/seeds/"$t"/* "$seeds"/
         ext=$t

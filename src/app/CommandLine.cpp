@@ -41,6 +41,8 @@ ProgramRequest ParseProgramArguments(const QStringList &arguments, const QString
             return {ProgramRequest::Kind::AviExtract, {}, {}};
         if (first == QLatin1String("--print"))
             return {ProgramRequest::Kind::Print, {}, {}};
+        if (first == QLatin1String("--mail"))
+            return {ProgramRequest::Kind::Mail, {}, {}};
     }
     bool optionsEnded = false;
     for (const QString &a : arguments) {
@@ -80,6 +82,7 @@ QString ProgramHelpText()
         "       orvisto32 --avi-write [--fps N] [--overwrite] --out FILE.avi FOLDER\n"
         "       orvisto32 --avi-extract FILE.avi (--frame K --out FILE.bmp | --all --out DIR) [--overwrite]\n"
         "       orvisto32 --print FILE [--printer NAME | --pdf OUT.pdf [--overwrite]]\n"
+        "       orvisto32 --mail FILE\n"
         "       orvisto32 --scan | --scan-desktop\n"
         "       orvisto32 --find TEXT [--case] [--recurse] PLACE\n"
         "       orvisto32 --compare FILE1 FILE2\n"
@@ -101,6 +104,7 @@ QString ProgramHelpText()
         "  --avi-write write a recording folder's frames (00000000.bmp ...) as one AVI video\n"
         "  --avi-extract  save one frame (from 0) or every frame of an AVI video as bitmaps\n"
         "  --print     print a picture on one page with the saved print options, or into a PDF\n"
+        "  --mail      mail a picture as \"Send...\" does, with the saved mail settings\n"
         "  --scan      run the current scan tool in the window program (started if none runs)\n"
         "  --scan-desktop  capture the desktop in the window program (started if none runs)\n"
         "  --find      list the lines of files holding a text\n"

@@ -12,7 +12,7 @@ struct ProgramRequest
 {
     enum class Kind {
         Window, Help, Version, Convert, Capture, Edit, Find, Compare, Split, Join, Extract, FileInfo, ExtIcon,
-        ConvertFolder, Thumbnails, Gallery, AviWrite, AviExtract, Print, UsageError
+        ConvertFolder, Thumbnails, Gallery, AviWrite, AviExtract, Print, Mail, UsageError
     };
     // What the window program does once it shows (or the running one at once): the
     // current scan tool (--scan) or the desktop (--scan-desktop); empty: nothing.

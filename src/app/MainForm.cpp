@@ -38,7 +38,9 @@
 #include "video/RecorderSession.h"
 #include "video/VideoCommands.h"
 #include "output/HandOverCommands.h"
+#include "output/MailCommands.h"
 #include "output/PrintCommands.h"
+#include "platform/SecretStore.h"
 #include "platform/SystemInfo.h"
 #include "explorer/ExplorerCommands.h"
 #include "explorer/ExplorerForms.h"
@@ -71,6 +73,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QWindow>
 #include <QMenuBar>
 #include <QProcess>
@@ -453,6 +457,28 @@ void TMainForm::createCommands()
     // The editor switches without an editor program: the Options dialog on their page.
     handOver.openOptions = [this](int page) { ShowOptionsDialog(page); };
     m_handOver = new ov::output::HandOverCommands(handOver, this);
+    ov::output::MailCommands::Services mail;
+    m_secrets = ov::platform::makeSecretStoreOnFirstUse();
+    mail.options = &m_options;
+    mail.picture = [this]() -> const ov::formats::Graphic * { return m_document->graphic(); };
+    mail.saveOptions = [this] { return ov::document::saveOptionsFor(m_options, false); };
+    mail.dialogs = m_services.dialogs;
+    mail.texts = &m_lang;
+    mail.secrets = m_secrets.get();
+    mail.programFolder = ov::platform::programFolder();
+    mail.askPassword = [this](const QString &account) -> std::optional<QString> {
+        bool ok = false;
+        const QString password = QInputDialog::getText(this, QStringLiteral("SMTP"),
+                                                       GetText(QStringLiteral("showmsg_smtp_password")) + QLatin1Char(' ') + account,
+                                                       QLineEdit::Password, QString(), &ok);
+        return ok ? std::optional<QString>(password) : std::nullopt;
+    };
+    // A new attachment shows up when the explorer lists the attachment folder.
+    mail.attachmentWritten = [this](const QString &) {
+        if (m_explorer && m_explorer->SelectedNodeText() == QLatin1String("Attach"))
+            m_explorer->Refresh();
+    };
+    m_mail = new ov::output::MailCommands(mail, this, this);
     rec.play = [this](const QString &file) { m_video->PlayAvi(file); };
     rec.fileExplorerInUse = [this] { return bool(m_options.FileExp); };
     rec.showFrameFolder = [this] {
@@ -653,7 +679,7 @@ void TMainForm::createCommands()
                      &m_hotkeyCommands->commands(), &m_program->commands(), &m_tools->commands(),
                      &m_textSearch->commands(), &m_exeTools->commands(), &m_browser->commands(),
                      &m_explorer->commands(), &m_dateSearch->commands(), &m_video->commands(), &m_printing->commands(),
-                     &m_handOver->commands()};
+                     &m_handOver->commands(), &m_mail->commands()};
 }
 
 QRect TMainForm::confinementArea() const

@@ -40,6 +40,7 @@ class ViewCommands;
 }
 namespace ov::output {
 class HandOverCommands;
+class MailCommands;
 class PrintCommands;
 }
 namespace ov::video {
@@ -70,6 +71,7 @@ namespace ov::platform {
 class GlobalHotkeys;
 class IPointerControl;
 class IScreenGrabber;
+class ISecretStore;
 class IWindowElements;
 class ISoundPlayer;
 class Registry;
@@ -281,6 +283,8 @@ private:
     ov::video::VideoCommands *m_video = nullptr;
     ov::output::PrintCommands *m_printing = nullptr;
     ov::output::HandOverCommands *m_handOver = nullptr;
+    ov::output::MailCommands *m_mail = nullptr;
+    std::unique_ptr<ov::platform::ISecretStore> m_secrets;
     ov::explorer::ExplorerCommands *m_explorer = nullptr;
     ov::tools::TextSearchCommands *m_textSearch = nullptr;
     ov::tools::ExeToolCommands *m_exeTools = nullptr;

@@ -16,6 +16,8 @@
 #include "explorer/ExplorerCommands.h"
 #include "i18n/LanguageHub.h"
 #include "output/GraphEdtForm.h"
+#include "output/MailCommands.h"
+#include "output/MailForms.h"
 #include "output/PrintCommands.h"
 #include "platform/DesktopAssociations.h"
 #include "platform/DesktopOpen.h"
@@ -83,6 +85,35 @@ void TMainForm::ShowOptionsDialog(int startPage)
         work.ShellExtAr = form.TypeStates();
         work.IEShellEntrys = form.BrowserEntries();
         work.GUID = form.Guid();
+        return true;
+    };
+    // The mail settings: the working copy in, all fields back on "&OK".
+    s.mapiDialog = [this](TOrvistoOptions &work, QWidget *owner) {
+        ov::output::TMapiConfigBMForm form(m_services.registry, owner);
+        form.setSettings({work.MapiMailTo, work.MapiSubject, work.MapiBody});
+        if (form.ShowModal() != QDialog::Accepted)
+            return false;
+        const ov::output::MapiSettings m = form.settings();
+        work.MapiMailTo = m.mailTo;
+        work.MapiSubject = m.subject;
+        work.MapiBody = m.body;
+        return true;
+    };
+    s.smtpDialog = [this](TOrvistoOptions &work, QWidget *owner) {
+        ov::output::TSmtpBMForm form(m_services.registry, m_mail ? m_mail->secretStore() : nullptr, owner);
+        form.setSettings({work.SmtpHost, work.SmtpUserID, work.SmtpMailFrom, work.SmtpMailTo, work.SmtpCopy,
+                          work.SmtpBCopy, work.SmtpBody, work.SmtpSubject});
+        if (form.ShowModal() != QDialog::Accepted)
+            return false;
+        const ov::output::SmtpSettings m = form.settings();
+        work.SmtpHost = m.host;
+        work.SmtpUserID = m.userId;
+        work.SmtpMailFrom = m.mailFrom;
+        work.SmtpMailTo = m.mailTo;
+        work.SmtpCopy = m.copy;
+        work.SmtpBCopy = m.blindCopy;
+        work.SmtpBody = m.body;
+        work.SmtpSubject = m.subject;
         return true;
     };
 

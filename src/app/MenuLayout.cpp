@@ -32,7 +32,7 @@ const MenuPlace kMenus[] = {
      {"WinDimMenuItem", "DocCentMenuItem", "GsMenuItem", "DocFocMenuItem", "TransMenuItem", "FullScreenMenuItem",
       "CoordNetMenuItem", kSeparator, "SystemMenuItem", "StatusBarMenuItem", "FEMagMenuItem", "FileExMenuItem", "FileOutputMenuItem", kSeparator, "AMenuItem"}},
     {"ExtrasMenuItem", "&Extras",
-     {"KonvertMenuItem", "GalerieMenuItem", kSeparator, "ScriptMenuItem", kSeparator, "ExtractMenuItem", "FileExtIconMenuItem", "SplitMenuItem", kSeparator, "BrowserMenuItem", kSeparator, "AviLoadMenuItem", "AviExtractMenuItem"}},
+     {"KonvertMenuItem", "GalerieMenuItem", kSeparator, "ScriptMenuItem", kSeparator, "ExtractMenuItem", "FileExtIconMenuItem", "SplitMenuItem", kSeparator, "BrowserMenuItem", kSeparator, "AviLoadMenuItem", "AviExtractMenuItem", kSeparator, "SendMenuItem"}},
     {"OptionenMenuItem", "&Optionen",
      {"AutoFileMenuItem", "LoupeMenuItem", "FilledShapeMenuItem", "PrintScanMenuItem", "ColViewMenuItem",
       "JpgScaleMenuItem", "TimeScanMenuItem", "FileAsBmpMenuItem", "ExtGraphMenuItem", "ExtGraphHKMenuItem", kSeparator,

@@ -7,6 +7,7 @@
 
 #include "formats/ConvertCommand.h"
 #include "output/PrintCommandLine.h"
+#include "output/MailCommandLine.h"
 #include "platform/DesktopSession.h"
 #include "platform/Interrupt.h"
 #include "tools/ExeToolsCommandLine.h"
@@ -59,6 +60,8 @@ int main(int argc, char **argv)
         return ov::video::RunAviExtractCommand(arguments);
     case Kind::Print:
         return ov::output::RunPrintCommand(argc, argv, arguments);
+    case Kind::Mail:
+        return ov::output::RunMailCommand(arguments);
     case Kind::Version:
         std::printf("orvisto32 %s\n", OV_VERSION);
         return 0;

@@ -960,3 +960,21 @@ TEST_F(MainFormTest, TheChosenMarkerComesBackAtTheNextStart)
     Registry fresh(regDir.path());
     EXPECT_EQ(RegKey(fresh, Hive::CurrentUser, picEdit).readDword(QStringLiteral("Marker")), 9u);
 }
+
+TEST_F(MainFormTest, SendIsTheLastEntryOfExtrasAndAsksForAPicture)
+{
+    auto form = makeForm();
+    auto *extras = form->findChild<QMenu *>(QStringLiteral("ExtrasMenuItem"));
+    ASSERT_TRUE(extras);
+    const QList<QAction *> entries = extras->actions();
+    ASSERT_FALSE(entries.isEmpty());
+    QAction *send = entries.last();
+    EXPECT_EQ(send->objectName(), QStringLiteral("SendMenuItem"));
+    EXPECT_TRUE(entries[entries.size() - 2]->isSeparator());
+    EXPECT_TRUE(send->isEnabled()) << "the mail link needs no picture";
+    // The desktop mail with an attachment but no picture: one message, nothing started.
+    dialogs.boxes.clear();
+    send->trigger();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_FALSE(QFile::exists(programDir.path() + QStringLiteral("/Attachfile.jpg")));
+}

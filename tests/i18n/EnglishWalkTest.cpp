@@ -42,7 +42,7 @@ bool neutral(const QString &text)
         QStringLiteral("WinWord"), QStringLiteral("PrintScan"), QStringLiteral("TimeScan"), QStringLiteral("Readme"),
         QStringLiteral("Persistent..."), QStringLiteral("System"), QStringLiteral("&Name:"), QStringLiteral("&Header..."),
         QStringLiteral("Start"), QStringLiteral("&Start"), QStringLiteral("&Original"),
-        QStringLiteral("&Thumbnail"), QStringLiteral("Thumb&nails..."), QStringLiteral("Spacing:"),
+        QStringLiteral("&Thumbnail"), QStringLiteral("Thumb&nails..."), QStringLiteral("Spacing:"), QStringLiteral("&Host:"),
         // the picture types of the search by date
         QStringLiteral("&BMP"), QStringLiteral("&JPG"), QStringLiteral("&GIF"), QStringLiteral("&WMF"),
         QStringLiteral("&EMF"), QStringLiteral("&ICO"), QStringLiteral("O&VG"), QStringLiteral("&PNG"),

@@ -40,6 +40,8 @@
 #include "app/dialogs/BaseModalForm.h"
 #include "document/FullScreenForm.h"
 #include "document/GifColOptForm.h"
+#include "output/MailForms.h"
+#include "platform/SecretStore.h"
 
 #include "app/dialogs/ProgressForm.h"
 #include "app/optiondlg/MinKindForm.h"
@@ -190,6 +192,12 @@ const std::vector<CatalogWindow> &builtWindows()
              return form;
          }},
         {QStringLiteral("TFindOptBMForm"), [] { return std::make_unique<ov::tools::TFindOptBMForm>(); }},
+        {QStringLiteral("TMapiConfigBMForm"), [] { return std::make_unique<ov::output::TMapiConfigBMForm>(nullptr); }},
+        {QStringLiteral("TSmtpBMForm"),
+         [] {
+             static ov::platform::MemorySecretStore secrets;
+             return std::make_unique<ov::output::TSmtpBMForm>(nullptr, &secrets);
+         }},
         {QStringLiteral("TFindProcessForm"),
          [] { return std::make_unique<ov::tools::TFindProcessForm>(QStringLiteral("x"), QStringLiteral("/")); }},
         {QStringLiteral("TFileOutputBDForm"),
