@@ -8,16 +8,16 @@
 
 namespace ov::platform {
 
-namespace {
-
-QString g_folder;
-
 QString executableFolder()
 {
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
 }
+
+namespace {
+
+QString g_folder;
 
 // Copies the installed files the user folder does not have yet; never overwrites.
 void seedFrom(const QString &installed, const QString &target)

@@ -15,6 +15,10 @@ QString programFolder();
 // in the name are taken as folder separators.
 QString programFile(const QString &name);
 
+// The folder of the running executable (the program's own modules live there, or in
+// ../lib/orvisto when installed).
+QString executableFolder();
+
 // For tests: forget the resolved folder so the next call resolves it again.
 void resetProgramFolderForTests();
 

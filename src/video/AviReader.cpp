@@ -1,7 +1,7 @@
 #include "video/AviReader.h"
 
 #include "platform/RegularFile.h"
-#include "video/LibavFrameDecoder.h"
+#include "video/LibavDecoderFactory.h"
 
 #include <limits>
 
@@ -22,7 +22,7 @@ std::unique_ptr<AviReader> AviReader::open(const QString &path, QString *error)
         decoder = std::move(own);
     } else {
         QString why;
-        decoder = LibavFrameDecoder::create(*s, &why);
+        decoder = createLibavDecoder(*s, &why);
         if (!decoder) {
             *error = QStringLiteral("%1: %2").arg(path, why);
             return nullptr;
