@@ -1,6 +1,6 @@
 # Installing like a Linux program: cmake --install and cpack -G DEB.
 #   bin/orvisto32, bin/ovlaunch32        the two programs
-#   lib/orvisto/                         the hook library (when it is built) and the libavcodec module
+#   lib/orvisto/                         the hook library (when it is built), the libavcodec and SMTP modules
 #   share/orvisto/                       the shipped files, seeded into the per-user program folder
 #   share/applications, icons, metainfo, mime, man
 # Desktop entries name the programs without a folder, as installed programs are on the PATH.
@@ -11,7 +11,7 @@ install(TARGETS orvisto32 ovlaunch32 RUNTIME DESTINATION bin)
 if(TARGET ovtools32)
     install(TARGETS ovtools32 LIBRARY DESTINATION lib/orvisto)
 endif()
-install(TARGETS ovlibav LIBRARY DESTINATION lib/orvisto)
+install(TARGETS ovlibav ovsmtp LIBRARY DESTINATION lib/orvisto)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION share/orvisto)
 
 install(FILES ${OV_PACKAGING_DIR}/orvisto32.desktop DESTINATION share/applications)
