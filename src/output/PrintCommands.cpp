@@ -25,6 +25,8 @@ PrintSettings printSettingsFrom(const ov::app::TOrvistoOptions &o)
     p.graphicAlign = o.PrGraphicAlign;
     p.borderWidth = o.PrGrBorderWidth;
     p.orientation = o.PrPrintDocAlign;
+    p.fontFamily = o.PrTextFont;
+    p.fontPoints = o.PrTextGrFont;
     return p;
 }
 

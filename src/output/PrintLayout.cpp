@@ -28,6 +28,8 @@ PrintPage layoutPage(const PrintSettings &s, QSize picturePx, const QString &dat
     const double bottom = p.paperMm.height() - p.marginsMm.bottom();
     p.header = !s.text.isEmpty();
     p.headerText = s.text;
+    p.fontFamily = s.fontFamily;
+    p.fontPoints = std::clamp(s.fontPoints, 6, 30);
     double y = top;
     if (p.header) {
         p.headerMm = QRectF(left, y, width, PrintPage::kBandMm);

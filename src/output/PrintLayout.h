@@ -15,6 +15,8 @@ struct PrintSettings
     int graphicAlign = 0;  // 1: centred, else at the left edge
     int borderWidth = 1;   // the blue frame's width in screen pixels; 0: none
     int orientation = 0;   // 1: landscape, else portrait
+    QString fontFamily;    // the labels' font; empty or "Standard": the program's sans-serif
+    int fontPoints = 10;   // the labels' size, kept within 6 to 30
 };
 
 // One A4 page as the report lays it out, in millimetres from the paper's top left corner:
@@ -33,6 +35,8 @@ struct PrintPage
     QRectF pictureMm;      // where the picture goes
     double frameMm = 0;    // the frame's line width
     QString date, time, user;
+    QString fontFamily;
+    int fontPoints = 10;
     int pictureLeftPx = 0; // the picture's left edge in the detail band, in report pixels
 };
 

@@ -14,12 +14,13 @@ void drawPage(QPainter &painter, const PrintPage &page, const QImage &picture)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
-    // Text is laid out in hundredths of a millimetre, the font 10 points high (a point is
+    // Text is laid out in hundredths of a millimetre, in the chosen font and size (a point is
     // 25.4/72 mm), each label at its designed offset in its band.
     painter.save();
     painter.scale(0.01, 0.01);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(int(10 * 25.4 / 72 * 100));
+    const bool standard = page.fontFamily.isEmpty() || page.fontFamily == QLatin1String("Standard");
+    QFont font(standard ? QStringLiteral("Liberation Sans") : page.fontFamily);
+    font.setPixelSize(int(page.fontPoints * 25.4 / 72 * 100));
     painter.setFont(font);
     painter.setPen(Qt::black);
     const auto label = [&](const QRectF &band, double xMm, const QString &text) {

@@ -87,6 +87,38 @@ TEST(PrintReport, APdfPageHoldsTheTextsOnA4)
         << "A4 landscape\n" << facts.toStdString();
 }
 
+// The footer font options reach the labels: the PDF names the chosen font.
+TEST(PrintReport, TheLabelsUseTheChosenFont)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const struct
+    {
+        const char *family;
+        const char *inPdf;
+    } cases[] = {{"DejaVu Serif", "DejaVuSerif"}, {"Standard", "LiberationSans"}};
+    for (const auto &k : cases) {
+        QTemporaryDir dir;
+        PrintSettings s;
+        s.date = true;
+        s.fontFamily = QLatin1String(k.family);
+        s.fontPoints = 14;
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        const PrintPage page = layoutPage(s, picture.size(), QStringLiteral("14.12.2026"), {}, {});
+        const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+        {
+            QPdfWriter writer(pdf);
+            ASSERT_TRUE(printPage(writer, page, picture));
+        }
+        QProcess fonts;
+        fonts.start(QStringLiteral("pdffonts"), {pdf});
+        ASSERT_TRUE(fonts.waitForFinished(20000));
+        const QString out = QString::fromUtf8(fonts.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QLatin1String(k.inPdf))) << k.family << "\n" << out.toStdString();
+    }
+}
+
 TEST(XPrintUnits, TheComponentsUnitsAndMapping)
 {
     // Margins of 300 dots at 300 dpi are one inch: 254 tenths of a millimetre.
