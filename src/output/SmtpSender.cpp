@@ -2,12 +2,8 @@
 
 #include "output/SmtpHostName.h"
 #include "output/SmtpModuleEntry.h"
-#include "platform/ProgramFolder.h"
+#include "platform/ProgramModule.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
-#include <QMutex>
 #include <QRegularExpression>
 
 namespace ov::output {
@@ -27,46 +23,6 @@ bool isIpv6(const QString &text)
 
 } // namespace
 
-namespace {
-
-// The SMTP exchange (libcurl and its TLS, HTTP/2, SSH and directory libraries) lives in a
-// module of its own, loaded at the first send: linked into the program, it would cost every
-// start of it a few milliseconds.
-OvSmtpSend loadModule(QString *why)
-{
-    static QMutex mutex;
-    static OvSmtpSend send = nullptr;
-    static QString problem;
-    static bool tried = false;
-    QMutexLocker lock(&mutex);
-    if (!tried) {
-        tried = true;
-        const QString name = QStringLiteral("libovsmtp.so");
-        const QString exe = ov::platform::executableFolder();
-        const QStringList candidates = {QDir(exe).filePath(name), QDir(ov::platform::programFolder()).filePath(name),
-                                        QDir::cleanPath(exe + QStringLiteral("/../lib/orvisto/") + name)};
-        problem = QStringLiteral("the mail module %1 is not installed").arg(name);
-        for (const QString &candidate : candidates) {
-            if (!QFileInfo(candidate).isAbsolute() || !QFileInfo(candidate).isFile())
-                continue;
-            auto *library = new QLibrary(candidate); // stays loaded for the rest of the run
-            if (!library->load()) {
-                problem = library->errorString();
-                delete library;
-                continue;
-            }
-            send = reinterpret_cast<OvSmtpSend>(library->resolve(kOvSmtpSendSymbol));
-            if (send)
-                break;
-            problem = QStringLiteral("%1 has no send entry").arg(candidate);
-        }
-    }
-    if (!send && why)
-        *why = problem;
-    return send;
-}
-
-} // namespace
 
 SmtpServer parseSmtpServer(const QString &setting)
 {
@@ -133,7 +89,10 @@ QString testCertificateAuthorityFile()
 SmtpResult SmtpSender::send(const SmtpRequest &request, const Progress &progress, const std::atomic_bool *cancel)
 {
     SmtpResult result;
-    const OvSmtpSend send = loadModule(&result.error);
+    // The exchange (libcurl and its TLS, HTTP/2, SSH and directory libraries) is a module of
+    // its own: linked into the program it would cost every start a few milliseconds.
+    const auto send = reinterpret_cast<OvSmtpSend>(
+        ov::platform::resolveProgramModule(QStringLiteral("libovsmtp.so"), kOvSmtpSendSymbol, &result.error));
     if (!send)
         return result;
     send(&request, &progress, cancel, &result);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace ov::platform {
+
+// A function of one of the program's own modules (libovlibav.so ...), looked for by full
+// path in the executable's folder, the program folder and ../lib/orvisto. The module is
+// loaded once and stays loaded for the rest of the run. Null with the reason in *why when
+// no candidate loads or the module lacks the symbol.
+void *resolveProgramModule(const QString &fileName, const char *symbol, QString *why);
+
+} // namespace ov::platform
