@@ -1,5 +1,8 @@
 #include "capture/CaptureCommand.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "document/FileCommands.h"
 #include "app/options/Options.h"
 
@@ -128,7 +131,11 @@ int RunCaptureCommand(int argc, char **argv)
     QString error;
     if (!ov::formats::saveGraphic(bitmap, out, formatIndex, ov::document::saveOptionsFor(options, false), &error))
         return fail(QStringLiteral("%1: %2").arg(out, error));
-    return 0;
+    // The file is on the disk. Tearing down the application, the X connection and the shared
+    // memory (marked for removal when it was made) would only cost time: end here.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(0);
 }
 
 } // namespace ov::capture
