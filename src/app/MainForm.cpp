@@ -399,7 +399,7 @@ void TMainForm::createCommands()
     };
     rec.controller.sound = [this](bool captureSound) {
         if (captureSound && m_services.sound)
-            m_services.sound->play(ov::platform::programFile(ov::capture::captureSoundFile(m_options.CaptureSoundNr >= 0 ? m_options.CaptureSoundNr : m_options.SoundFileNr)));
+            m_services.sound->play(ov::platform::programFile(ov::capture::captureSoundFile(m_options)));
         else
             QApplication::beep();
     };

@@ -48,8 +48,7 @@ void TMainForm::ShowOptionsDialog(int startPage)
     s.setCaptureSound = [this](int entry) { m_options.CaptureSoundNr = entry; };
     s.playCaptureSound = [this] {
         if (m_services.sound)
-            m_services.sound->play(ov::platform::programFile(ov::capture::captureSoundFile(
-                m_options.CaptureSoundNr >= 0 ? m_options.CaptureSoundNr : m_options.SoundFileNr)));
+            m_services.sound->play(ov::platform::programFile(ov::capture::captureSoundFile(m_options)));
     };
     s.openFile = [](const QString &path) { return ov::platform::openWithDesktop(path); };
     s.moveToTrash = [](const QString &path) {

@@ -79,7 +79,7 @@ QString CaptureCommands::text(const char *key) const
 void CaptureCommands::playSound()
 {
     if (m_s.options->ScanSound && m_s.sound)
-        m_s.sound->play(ov::platform::programFile(ov::capture::captureSoundFile(m_s.options->CaptureSoundNr >= 0 ? m_s.options->CaptureSoundNr : m_s.options->SoundFileNr)));
+        m_s.sound->play(ov::platform::programFile(ov::capture::captureSoundFile(*m_s.options)));
 }
 
 bool CaptureCommands::autoFolderMissing()

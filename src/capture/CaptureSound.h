@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/options/Options.h"
+
 #include <QString>
 
 namespace ov::capture {
@@ -13,6 +15,12 @@ inline QString captureSoundFile(int soundFileNr)
     if (soundFileNr >= 2 && soundFileNr <= 9)
         return QStringLiteral("Templates\\camera%1.wav").arg(soundFileNr);
     return QStringLiteral("Templates\\camera.wav");
+}
+
+// The capture sound now: the one chosen in the Options dialog for this run, else the stored one.
+inline QString captureSoundFile(const ov::app::TOrvistoOptions &o)
+{
+    return captureSoundFile(o.CaptureSoundNr >= 0 ? o.CaptureSoundNr : o.SoundFileNr);
 }
 
 } // namespace ov::capture

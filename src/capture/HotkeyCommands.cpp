@@ -175,7 +175,7 @@ void HotkeyCommands::finishCapture(int id, bool wasVisible)
 {
     const TOrvistoOptions &o = *m_s.options;
     if (o.ScanSound && m_s.sound)
-        m_s.sound->play(ov::platform::programFile(ov::capture::captureSoundFile(o.CaptureSoundNr >= 0 ? o.CaptureSoundNr : o.SoundFileNr)));
+        m_s.sound->play(ov::platform::programFile(ov::capture::captureSoundFile(o)));
     else
         beep();
     bool show = true;

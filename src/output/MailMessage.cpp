@@ -149,19 +149,19 @@ std::optional<MailAddress> parseMailAddress(const QString &text)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
             return std::nullopt;
     MailAddress a;
-    QString spec = t;
+    QString addr = t;
     if (t.endsWith(QLatin1Char('>'))) {
         const qsizetype open = t.lastIndexOf(QLatin1Char('<'));
         if (open < 0)
             return std::nullopt;
-        spec = t.mid(open + 1, t.size() - open - 2).trimmed();
+        addr = t.mid(open + 1, t.size() - open - 2).trimmed();
         a.name = t.left(open).trimmed();
         if (a.name.size() >= 2 && a.name.startsWith(QLatin1Char('"')) && a.name.endsWith(QLatin1Char('"')))
             a.name = a.name.mid(1, a.name.size() - 2).trimmed();
     }
-    if (spec.isEmpty() || spec.size() > 254 || !isPlainAscii(spec))
+    if (addr.isEmpty() || addr.size() > 254 || !isPlainAscii(addr))
         return std::nullopt;
-    const QByteArray bytes = spec.toLatin1();
+    const QByteArray bytes = addr.toLatin1();
     const qsizetype at = bytes.lastIndexOf('@');
     if (at <= 0 || at > 64)
         return std::nullopt;

@@ -29,9 +29,14 @@ void *resolveProgramModule(const QString &fileName, const char *symbol, QString 
     if (it == modules.end()) {
         Loaded loaded;
         loaded.problem = QStringLiteral("the module %1 is not installed").arg(fileName);
+        // Code comes only from where the program itself was installed or built, or from the
+        // folder a developer names explicitly; never from the per-user program folder, which
+        // holds data anything running as the user may write.
         const QString exe = executableFolder();
-        const QStringList candidates = {QDir(exe).filePath(fileName), QDir(programFolder()).filePath(fileName),
-                                        QDir::cleanPath(exe + QStringLiteral("/../lib/orvisto/") + fileName)};
+        QStringList candidates = {QDir(exe).filePath(fileName),
+                                  QDir::cleanPath(exe + QStringLiteral("/../lib/orvisto/") + fileName)};
+        if (const QString named = qEnvironmentVariable("ORVISTO_PROGRAM_DIR"); !named.isEmpty())
+            candidates.append(QDir(named).filePath(fileName));
         for (const QString &candidate : candidates) {
             // Only regular files of the program's own folders, by their full path.
             if (!QFileInfo(candidate).isAbsolute() || !QFileInfo(candidate).isFile())

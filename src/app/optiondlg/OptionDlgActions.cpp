@@ -159,7 +159,6 @@ void TOptionDlgBMForm::updateAttachButton()
 {
     if (!m_controls)
         return;
-    m_controls->setText(QStringLiteral("AttachDirButtonCaption"), QString());
     if (auto *button = qobject_cast<QPushButton *>(m_controls->widget(QStringLiteral("AttachDirButton"))))
         button->setText(Language().GetText(m_state.work.AttachDir ? QStringLiteral("caption_destroy_dirlink")
                                                                    : QStringLiteral("caption_create_dirlink")));
@@ -211,7 +210,6 @@ void TOptionDlgBMForm::RefillScriptList()
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(file.fileName() == m_state.work.Script ? Qt::Checked : Qt::Unchecked);
     }
-    m_state.scriptListFilled = true;
     m_filling = was;
 }
 

@@ -62,16 +62,9 @@ TOptionDlgBMForm::TOptionDlgBMForm(OptionDialogServices services, QWidget *owner
     const auto usable = aviSizesUsable(m_s.screen.width(), m_s.screen.height());
     for (int i = 0; i < 5; ++i)
         sizes->setItemEnabled(i, usable[static_cast<size_t>(i)]);
-    m_state.hasPrinter = !m_s.printers.isEmpty();
     m_controls->setItems(QStringLiteral("PrinterComboBox"), m_s.printers);
-    m_controls->setEnabled(QStringLiteral("PrintScanCheckBox"), m_state.hasPrinter);
+    m_controls->setEnabled(QStringLiteral("PrintScanCheckBox"), !m_s.printers.isEmpty());
     m_help->setEnabled(HelpAvailable());
-    for (const char *n : {"ShellExtButton", "MapiConfigButton", "SmtpConfigButton", "PreviewButton"})
-        m_controls->widget(QLatin1String(n))->setProperty("available", true);
-    if (!m_s.shellDialog)
-        m_controls->widget(QStringLiteral("ShellExtButton"))->setProperty("available", false);
-    if (!m_s.scanTest)
-        m_controls->widget(QStringLiteral("PreviewButton"))->setProperty("available", false);
 
     m_soundBack = new QTimer(this);
     m_soundBack->setSingleShot(true);
@@ -290,7 +283,7 @@ void TOptionDlgBMForm::FillFromOptions(const TOrvistoOptions &options)
 {
     m_filling = true;
     ov::app::FillFromOptions(options, *m_controls, m_state);
-    ApplyAllEnabling(*m_controls, ruleContext());
+    ApplyAllEnabling(*m_controls);
     if (!m_s.scanTest)
         m_controls->setEnabled(QStringLiteral("PreviewButton"), false);
     for (int tag = 1; tag <= 6; ++tag)
@@ -350,16 +343,16 @@ void TOptionDlgBMForm::onPageChanged(int page)
 
 void TOptionDlgBMForm::ValidatePages()
 {
-    static bool running = false; // a page change inside the check must not check again
-    if (running)
+    // A page change inside the check must not check again.
+    if (m_validating)
         return;
-    running = true;
+    m_validating = true;
     const ValidationOutcome outcome =
         ov::app::ValidatePages(*m_controls, m_state.work.ExtGrEdtPath, ActivePage() != PageFiles || m_confirmed,
                                [this](const QString &p) { return folderExists(p); },
                                [this](const QString &p) { return editorExists(p); });
     followValidation(outcome);
-    running = false;
+    m_validating = false;
 }
 
 void TOptionDlgBMForm::followValidation(const ValidationOutcome &outcome)

@@ -151,6 +151,7 @@ private:
     bool m_confirmed = false;
     bool m_restart = false;
     bool m_filling = false;
+    bool m_validating = false;
     bool m_timeScanRunning = false;
 };
 

@@ -195,11 +195,9 @@ void FillFromOptions(const TOrvistoOptions &o, IOptionControls &c, OptionDialogS
     c.setChecked(name("TimeScanCheckBox"), false);
     c.setText(name("PrFontNameLabel"), o.PrTextFont);
     c.setText(name("PrFontSizeLabel"), QString::number(o.PrTextGrFont));
-    s.printerFont = o.PrTextFont;
     const int font = c.items(name("FontNameComboBox")).indexOf(o.FontName);
     c.setIndex(name("FontNameComboBox"), font);
     s.soundAtOpening = o.SoundFileNr;
-    s.scriptListFilled = false;
 }
 
 QString StoreToOptions(const IOptionControls &c, const OptionDialogState &s, TOrvistoOptions &o, bool *timeScanRunning)
@@ -381,7 +379,7 @@ RuleOutcome ApplyRule(const QString &n, IOptionControls &c, const RuleContext &c
     return {};
 }
 
-void ApplyAllEnabling(IOptionControls &c, const RuleContext &ctx)
+void ApplyAllEnabling(IOptionControls &c)
 {
     enablePersSave(c);
     c.setEnabled(name("LFaktorSpinBox"), c.checked(name("LoupeCheckBox")));
@@ -397,7 +395,6 @@ void ApplyAllEnabling(IOptionControls &c, const RuleContext &ctx)
     // Filling only disables "Grabber verschiebbar"; its stored value stays.
     c.setEnabled(name("MoveGrabberCheckBox"), c.index(name("AviFrameInitRadioGroup")) == 1);
     enableMail(c);
-    (void)ctx;
 }
 
 ValidationOutcome ValidatePages(const IOptionControls &c, const QString &editorPath, bool checkFiles,

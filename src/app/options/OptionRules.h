@@ -64,9 +64,6 @@ struct OptionDialogState
     TOrvistoOptions work;      // working copies (Script, GifColOpt, HotkeyCursor, mail texts ...)
     ShownTexts shown;          // texts as filled in
     int soundAtOpening = 0;    // SoundFileNr at opening
-    QString printerFont;       // PrTextFont as filled in
-    bool scriptListFilled = false;
-    bool hasPrinter = false;
 };
 
 // Algorithm of filling: every control and working copy from the record.
@@ -91,7 +88,7 @@ struct RuleOutcome
 };
 RuleOutcome ApplyRule(const QString &name, IOptionControls &c, const RuleContext &ctx);
 // Every enabling rule at once, so the enabling matches the values (after filling).
-void ApplyAllEnabling(IOptionControls &c, const RuleContext &ctx);
+void ApplyAllEnabling(IOptionControls &c);
 
 // ---- Checks before a page change and before closing ----
 struct ValidationOutcome
