@@ -100,36 +100,44 @@ int RunCaptureCommand(int argc, char **argv)
     if (delay > 0)
         QThread::msleep(static_cast<unsigned long>(delay));
 
-    QImage picture;
+    // The rows arrive band by band: the PNG writer compresses the first ones while the
+    // server still copies the rest.
+    std::optional<ov::platform::BandedGrab> grab;
     QPoint origin;
     if (what == QLatin1String("desktop")) {
-        picture = grabber->grabDesktop();
+        grab = grabber->grabAreaInBands(grabber->screenRect());
     } else if (what == QLatin1String("active")) {
         const auto r = grabber->activeWindowRect(true);
         if (!r)
             return fail(QStringLiteral("there is no active window."));
         origin = r->intersected(grabber->screenRect()).topLeft();
-        picture = grabber->grabArea(*r);
+        grab = grabber->grabAreaInBands(*r);
     } else {
         origin = rect.intersected(grabber->screenRect()).topLeft();
-        picture = grabber->grabArea(rect);
+        grab = grabber->grabAreaInBands(rect);
     }
-    if (picture.isNull())
+    if (!grab)
         return fail(QStringLiteral("the area lies outside the screen."));
-    // The picture stays in the grabber's shared memory: the grabber outlives it here.
-    if (cursor) {
-        if (const auto p = grabber->pointer()) {
-            QPainter painter(&picture);
-            painter.drawImage(p->position - p->hotSpot - origin, p->image);
-        }
-    }
 
     ov::platform::Registry registry(ov::platform::Registry::defaultFolder());
     TOrvistoOptions options;
     LoadOptions(registry, options);
+    ov::formats::SaveOptions saveOptions = ov::document::saveOptionsFor(options, false);
+    // The picture stays in the grabber's shared memory: the grabber outlives it here.
+    QImage &picture = grab->image;
+    if (cursor) {
+        if (!grab->waitForRow(picture.height() - 1))
+            return fail(QStringLiteral("the X display did not deliver the picture."));
+        if (const auto p = grabber->pointer()) {
+            QPainter painter(&picture);
+            painter.drawImage(p->position - p->hotSpot - origin, p->image);
+        }
+    } else {
+        saveOptions.waitForRow = grab->waitForRow;
+    }
     ov::formats::Bitmap bitmap(picture);
     QString error;
-    if (!ov::formats::saveGraphic(bitmap, out, formatIndex, ov::document::saveOptionsFor(options, false), &error))
+    if (!ov::formats::saveGraphic(bitmap, out, formatIndex, saveOptions, &error))
         return fail(QStringLiteral("%1: %2").arg(out, error));
     // The file is on the disk. Tearing down the application, the X connection and the shared
     // memory (marked for removal when it was made) would only cost time: end here.

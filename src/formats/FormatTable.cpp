@@ -173,6 +173,20 @@ void applyBmpSettings(Bitmap &b, const SaveOptions &options)
     }
 }
 
+bool streamsRows(const Graphic &graphic, int formatIndex)
+{
+    return formatIndex == FmtPng && graphic.isBitmap();
+}
+
+// A picture still arriving is waited for whole unless its writer reads rows as they come.
+bool wholePictureThere(const Graphic &graphic, int formatIndex, const SaveOptions &options, QString *error)
+{
+    if (!options.waitForRow || streamsRows(graphic, formatIndex) || graphic.isEmpty()
+        || options.waitForRow(graphic.height() - 1))
+        return true;
+    return fail(error, QStringLiteral("the picture's pixels could not be read"));
+}
+
 } // namespace
 
 bool encodeForFormat(const Graphic &graphic, int formatIndex, const SaveOptions &options, QByteArray *out,
@@ -180,6 +194,8 @@ bool encodeForFormat(const Graphic &graphic, int formatIndex, const SaveOptions 
 {
     if (graphic.isEmpty())
         return fail(error, QStringLiteral("the picture is empty"));
+    if (!wholePictureThere(graphic, formatIndex, options, error))
+        return false;
     switch (formatIndex) {
     case FmtBmp: {
         Bitmap b = asBitmap(graphic);
@@ -210,7 +226,9 @@ bool encodeForFormat(const Graphic &graphic, int formatIndex, const SaveOptions 
     case FmtPng:
         if (graphic.isBitmap()) {
             const auto &b = static_cast<const Bitmap &>(graphic);
-            return encodePng(b.image(), out, error, isPaletteFormat(b.pixelFormat()) ? bitsPerPixel(b.pixelFormat()) : 0);
+            PngEncodeOptions o;
+            o.waitForRow = options.waitForRow;
+            return encodePng(b.image(), out, error, isPaletteFormat(b.pixelFormat()) ? bitsPerPixel(b.pixelFormat()) : 0, o);
         }
         // Pictures read from files keep their transparency and grey levels.
         if (graphic.kind() == GraphicKind::Png)
@@ -249,6 +267,8 @@ bool writeFileBytes(const QString &path, const QByteArray &data, QString *error)
 
 bool saveGraphic(Graphic &graphic, const QString &path, int formatIndex, const SaveOptions &options, QString *error)
 {
+    if (!wholePictureThere(graphic, formatIndex, options, error))
+        return false;
     if (formatIndex == FmtBmp && graphic.isBitmap()) {
         applyBmpSettings(static_cast<Bitmap &>(graphic), options);
     }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace ov::formats {
@@ -30,6 +31,10 @@ struct SaveOptions
     int jpegQuality = 90;
     GifEncodeOptions gif;
     QString emfPictureName = QStringLiteral("Orvisto EMF-Grafik");
+    // For a bitmap that is still arriving (a screen grab in bands): row y is read only once
+    // this has said yes to it. The PNG writer compresses rows as they come; the other writers
+    // wait for the whole picture.
+    std::function<bool(int y)> waitForRow;
 };
 
 // Reads a file into the graphic class its extension names (".bmp" bitmap, ".ovg" OvgFile,

@@ -12,6 +12,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -340,6 +341,17 @@ bool writePngChunks(const PngHeader &header, const QByteArray &idat, QByteArray 
 
 bool encodePng(const QImage &source, QByteArray *outData, QString *error, int paletteBits, const PngEncodeOptions &options)
 {
+    const auto rowsMissing = [error] {
+        if (error)
+            *error = QStringLiteral("the picture's pixels could not be read");
+        return false;
+    };
+    // Rows are read as they arrive only where they go straight into the file; a conversion or
+    // a transparent key reads the whole picture first.
+    const bool streamed = (source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32)
+                          && !options.grey && !options.transparentKey;
+    if (options.waitForRow && !streamed && !source.isNull() && !options.waitForRow(source.height() - 1))
+        return rowsMissing();
     QImage image = source;
     switch (image.format()) {
     case QImage::Format_Indexed8:
@@ -415,7 +427,19 @@ bool encodePng(const QImage &source, QByteArray *outData, QString *error, int pa
     settings.filter = grey && options.filter == PngFilter::Auto ? PngFilter::FlatOrSmallest : options.filter;
     settings.bands = options.bands;
     QByteArray idat;
-    if (!compressPngRows(rowSource(image, header.depth, grey), settings, &idat)) {
+    PngRowSource rows = rowSource(image, header.depth, grey);
+    std::atomic<bool> arrived{true};
+    if (options.waitForRow && streamed) {
+        rows.waitForRow = [&options, &arrived](int y) {
+            const bool ok = options.waitForRow(y);
+            if (!ok)
+                arrived = false;
+            return ok;
+        };
+    }
+    if (!compressPngRows(rows, settings, &idat)) {
+        if (!arrived)
+            return rowsMissing();
         if (error)
             *error = QStringLiteral("not enough memory to compress the picture");
         return false;

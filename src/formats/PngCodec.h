@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace ov::formats {
@@ -26,6 +27,9 @@ struct PngEncodeOptions
     // alpha samples, the clear pixels as this colour, which a tRNS chunk names transparent.
     // No opaque pixel may have it.
     std::optional<QRgb> transparentKey;
+    // For a picture that is still arriving (a screen grab in bands): row y is read only once
+    // this has said yes to it; a no fails the encoding.
+    std::function<bool(int y)> waitForRow;
 };
 
 // Reads a PNG: palette pictures without transparency as Indexed8 (keeping their palette),

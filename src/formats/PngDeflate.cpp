@@ -194,6 +194,8 @@ void compressBand(const PngRowSource &source, const PngDeflateSettings &settings
     // first are zero in the PNG filters; a band further down starts from the row above it.
     std::vector<uchar> zeros(n, 0), kept(2 * n), scratch(filter == PngFilter::None ? 0 : 4 * n);
     const uchar *previous = zeros.data();
+    if (source.waitForRow && !source.waitForRow(band.last - 1))
+        return;
     if (band.first > 0) {
         source.row(band.first - 1, kept.data());
         previous = kept.data();

@@ -33,12 +33,15 @@ struct PngRowSource
     std::size_t rowBytes = 0;  // bytes per row without the filter byte
     int pixelBytes = 1;        // distance of the Sub, Average and Paeth filters
     std::function<void(int y, unsigned char *out)> row;
+    // For a picture that is still arriving: row y is read only once this has said yes to it;
+    // a no fails the encoding. Empty when every row is there.
+    std::function<bool(int y)> waitForRow;
 };
 
 // The zlib stream that the IDAT chunks carry: the rows filtered and compressed with
 // libdeflate. Large pictures are cut into bands of rows that the free cores compress, taking
 // the next band as they finish one; the bands' streams are joined into one.
-// False when memory runs out.
+// False when memory runs out or a row does not arrive.
 bool compressPngRows(const PngRowSource &source, const PngDeflateSettings &settings, QByteArray *zlib);
 
 } // namespace ov::formats

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,6 +16,17 @@ struct PointerImage
     QImage image;  // ARGB32 premultiplied
     QPoint hotSpot; // inside the image
     QPoint position; // on the screen
+};
+
+// A grab whose rows arrive band by band, top first: whoever reads the picture may start on
+// its first rows while the rest is still being copied. The picture is Format_RGB32 and opaque
+// like any other grab, but a row may be read only once `waitForRow` has said yes to it.
+struct BandedGrab
+{
+    QImage image;
+    // Blocks until the rows up to and including y have arrived; false when the display did
+    // not deliver them (the picture is then unusable).
+    std::function<bool(int y)> waitForRow;
 };
 
 // Reads the screen's pixels as they are: physical pixels of the whole root window (every
@@ -29,6 +41,16 @@ public:
     // The part of the rectangle that lies on the screen; a null image when none does.
     virtual QImage grabArea(const QRect &rect) = 0;
     QImage grabDesktop() { return grabArea(screenRect()); }
+    // The same pixels as grabArea, handed over before they have all arrived; nullopt when
+    // no part of the rectangle lies on the screen. Without a way to stream, the whole
+    // picture is read first.
+    virtual std::optional<BandedGrab> grabAreaInBands(const QRect &rect)
+    {
+        QImage image = grabArea(rect);
+        if (image.isNull())
+            return std::nullopt;
+        return BandedGrab{std::move(image), [](int) { return true; }};
+    }
 
     // The active window's rectangle on the screen (with the window manager's frame when
     // asked); nullopt without an active window.

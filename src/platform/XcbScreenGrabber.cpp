@@ -10,6 +10,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -121,17 +123,68 @@ private:
     std::vector<ShmSegment *> m_free;
 };
 
-struct Borrowed
+// The answers to a grab's band requests. The segment goes back to the pool only after every
+// request has been answered: until then the server may still be writing into it.
+class ShmBands
 {
-    std::shared_ptr<ShmPool> pool;
-    ShmSegment *segment;
+public:
+    ShmBands(xcb_connection_t *c, std::shared_ptr<ShmPool> pool, ShmSegment *segment, int width, int bandRows,
+             std::vector<xcb_shm_get_image_cookie_t> cookies)
+        : m_c(c), m_pool(std::move(pool)), m_segment(segment), m_bandBytes(static_cast<size_t>(width) * 4 * bandRows),
+          m_bandRows(bandRows), m_cookies(std::move(cookies))
+    {
+    }
+
+    ~ShmBands()
+    {
+        for (size_t k = m_fetched; k < m_cookies.size(); ++k) {
+            xcb_generic_error_t *e = nullptr;
+            std::free(xcb_shm_get_image_reply(m_c, m_cookies[k], &e));
+            std::free(e);
+        }
+        m_pool->give(m_segment);
+    }
+
+    bool waitForRow(int y)
+    {
+        const int band = std::clamp(y / m_bandRows, 0, static_cast<int>(m_cookies.size()) - 1);
+        if (band < m_arrived.load(std::memory_order_acquire))
+            return true;
+        std::lock_guard lock(m_mutex);
+        while (m_arrived.load(std::memory_order_relaxed) <= band) {
+            if (m_failed)
+                return false;
+            const size_t k = m_fetched++;
+            xcb_generic_error_t *e = nullptr;
+            Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(m_c, m_cookies[k], &e));
+            Reply<xcb_generic_error_t> error(e);
+            if (!reply || error) {
+                m_failed = true;
+                return false;
+            }
+            const size_t total = m_segment->size, from = k * m_bandBytes;
+            makeOpaque(m_segment->data + from, std::min(m_bandBytes, total - from));
+            m_arrived.store(static_cast<int>(k) + 1, std::memory_order_release);
+        }
+        return true;
+    }
+
+private:
+    xcb_connection_t *m_c;
+    std::shared_ptr<ShmPool> m_pool;
+    ShmSegment *m_segment;
+    size_t m_bandBytes;
+    int m_bandRows;
+    std::vector<xcb_shm_get_image_cookie_t> m_cookies;
+    std::mutex m_mutex;
+    size_t m_fetched = 0; // requests whose answer has been taken (under the mutex)
+    bool m_failed = false;
+    std::atomic<int> m_arrived{0}; // bands whose rows may be read
 };
 
-void giveBack(void *info)
+void releaseBands(void *info)
 {
-    auto *b = static_cast<Borrowed *>(info);
-    b->pool->give(b->segment);
-    delete b;
+    delete static_cast<std::shared_ptr<ShmBands> *>(info);
 }
 
 class XcbScreenGrabber : public IScreenGrabber
@@ -165,9 +218,8 @@ public:
         if (r.isEmpty())
             return QImage();
         if (m_pool) {
-            QImage image = grabShm(r);
-            if (!image.isNull())
-                return image;
+            if (auto grab = grabShmInBands(r, r.height()); grab && grab->waitForRow(r.height() - 1))
+                return grab->image;
         }
         return grabPlain(r);
     }
@@ -269,30 +321,47 @@ private:
         return m_depth >= 24 ? QImage::Format_RGB32 : (m_depth == 16 ? QImage::Format_RGB16 : QImage::Format_RGB555);
     }
 
-    QImage grabShm(const QRect &r)
+    // One ShmGetImage request per band of rows, all sent at once: the server answers them in
+    // order, so the first rows can be read while it still copies the others.
+    std::optional<BandedGrab> grabShmInBands(const QRect &r, int bandRows)
     {
         const size_t bytes = static_cast<size_t>(r.width()) * r.height() * 4;
         ShmSegment *seg = m_pool->take(bytes);
         if (!seg)
-            return QImage();
-        Reply<xcb_generic_error_t> error;
-        xcb_generic_error_t *e = nullptr;
-        Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
-            m_c,
-            xcb_shm_get_image(m_c, m_root, static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
-                              static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height()), ~0u,
-                              XCB_IMAGE_FORMAT_Z_PIXMAP, seg->seg, 0),
-            &e));
-        error.reset(e);
-        if (!reply || error) {
-            m_pool->give(seg);
-            return QImage();
+            return std::nullopt;
+        std::vector<xcb_shm_get_image_cookie_t> cookies;
+        for (int y = 0; y < r.height(); y += bandRows) {
+            const int rows = std::min(bandRows, r.height() - y);
+            cookies.push_back(xcb_shm_get_image(m_c, m_root, static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y() + y),
+                                                static_cast<uint16_t>(r.width()), static_cast<uint16_t>(rows), ~0u,
+                                                XCB_IMAGE_FORMAT_Z_PIXMAP, seg->seg,
+                                                static_cast<uint32_t>(static_cast<size_t>(y) * r.width() * 4)));
         }
+        xcb_flush(m_c);
+        auto bands = std::make_shared<ShmBands>(m_c, m_pool, seg, r.width(), bandRows, std::move(cookies));
         // Depth 24 and 32 servers hand out 32-bit pixels: xRGB, Format_RGB32 once the padding
-        // byte is made opaque.
-        makeOpaque(seg->data, bytes);
-        auto *borrowed = new Borrowed{m_pool, seg};
-        return QImage(seg->data, r.width(), r.height(), r.width() * 4, QImage::Format_RGB32, giveBack, borrowed);
+        // byte is made opaque, which each band gets as it arrives.
+        QImage image(seg->data, r.width(), r.height(), r.width() * 4, QImage::Format_RGB32, releaseBands,
+                     new std::shared_ptr<ShmBands>(bands));
+        return BandedGrab{std::move(image), [bands](int y) { return bands->waitForRow(y); }};
+    }
+
+    std::optional<BandedGrab> grabAreaInBands(const QRect &wanted) override
+    {
+        const QRect r = wanted.normalized().intersected(screenRect());
+        if (r.isEmpty())
+            return std::nullopt;
+        if (m_pool) {
+            // Bands of about 2 MB: small enough that the first arrives soon, large enough that
+            // a 4K screen needs only a few requests.
+            const int bandRows = std::max(16, static_cast<int>((size_t(2) << 20) / (static_cast<size_t>(r.width()) * 4)));
+            if (auto grab = grabShmInBands(r, bandRows))
+                return grab;
+        }
+        QImage image = grabPlain(r);
+        if (image.isNull())
+            return std::nullopt;
+        return BandedGrab{std::move(image), [](int) { return true; }};
     }
 
     QImage grabPlain(const QRect &r)

@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
@@ -167,4 +169,33 @@ TEST_F(ScreenGrabberXTest, ThePointerWithItsHotSpot)
     EXPECT_EQ(p->position, QPoint(123, 77));
     EXPECT_FALSE(p->image.isNull());
     EXPECT_TRUE(QRect(QPoint(0, 0), p->image.size()).contains(p->hotSpot));
+}
+
+TEST_F(ScreenGrabberXTest, BandedGrabsGiveTheSamePixelsAsWholeOnes)
+{
+    qputenv("ORVISTO_NO_SHM", "1");
+    auto plain = createScreenGrabber();
+    qunsetenv("ORVISTO_NO_SHM");
+    // The whole screen comes in several bands; a small area in one.
+    for (const QRect &r : {grabber->screenRect(), QRect(13, 17, 777, 555), QRect(-20, 1000, 100, 100)}) {
+        for (IScreenGrabber *g : {grabber, plain.get()}) {
+            auto grab = g->grabAreaInBands(r);
+            ASSERT_TRUE(grab);
+            // Two readers at once, the later rows asked for first.
+            bool bottom = false, top = false;
+            std::thread reader([&] { bottom = grab->waitForRow(grab->image.height() - 1); });
+            top = grab->waitForRow(0);
+            reader.join();
+            EXPECT_TRUE(top && bottom);
+            EXPECT_TRUE(grab->waitForRow(grab->image.height() + 50));
+            const QRect expected = r.intersected(grabber->screenRect());
+            EXPECT_EQ(grab->image.format(), QImage::Format_RGB32);
+            EXPECT_EQ(differingPixels(grab->image, pattern->copy(expected)), 0);
+        }
+    }
+    EXPECT_FALSE(grabber->grabAreaInBands(QRect(5000, 5000, 10, 10)));
+    // A grab dropped before its rows were read leaves the next grabs whole.
+    for (int i = 0; i < 3; ++i)
+        grabber->grabAreaInBands(grabber->screenRect());
+    EXPECT_EQ(differingPixels(grabber->grabDesktop(), *pattern), 0);
 }
