@@ -2,12 +2,16 @@
 // and the PNG compression choices measured on three desktop pictures and a photo.
 #include "BenchPictures.h"
 
+#include "formats/DeflateJoin.h"
 #include "formats/JpegCodec.h"
 #include "formats/PngCodec.h"
 
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
+
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -121,6 +125,27 @@ BENCHMARK(BM_PngPhoto)
     ->Args({-1, int(PngFilter::Auto), 2})
     ->Args({-1, int(PngFilter::Auto), 0})
     ->Unit(benchmark::kMillisecond);
+
+// The walk that lets a band's stream continue into the next: MB of compressed stream per second,
+// on the RGB rows of a screen and a photo window compressed at the writer's two levels.
+void BM_DeflateJoinWalk(benchmark::State &state)
+{
+    const QImage rgb = (state.range(0) == 0 ? desktop() : photoWindowDesktop()).convertToFormat(QImage::Format_RGB888);
+    std::vector<unsigned char> rows;
+    for (int y = 0; y < rgb.height(); ++y)
+        rows.insert(rows.end(), rgb.constScanLine(y), rgb.constScanLine(y) + std::size_t(rgb.width()) * 3);
+    libdeflate_compressor *c = libdeflate_alloc_compressor(int(state.range(1)));
+    std::vector<unsigned char> packed(libdeflate_deflate_compress_bound(c, rows.size()) + 8);
+    const std::size_t size = libdeflate_deflate_compress(c, rows.data(), rows.size(), packed.data(), packed.size() - 8);
+    libdeflate_free_compressor(c);
+    std::vector<unsigned char> work(packed.size());
+    for (auto _ : state) {
+        std::copy(packed.begin(), packed.begin() + std::ptrdiff_t(size) + 5, work.begin());
+        benchmark::DoNotOptimize(continueDeflateStream(work.data(), size));
+    }
+    state.counters["MB/s"] = benchmark::Counter(double(size) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_DeflateJoinWalk)->ArgsProduct({{0, 1}, {2, 6}})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -194,7 +194,10 @@ void compressBand(const PngRowSource &source, const PngDeflateSettings &settings
     // first are zero in the PNG filters; a band further down starts from the row above it.
     std::vector<uchar> zeros(n, 0), kept(2 * n), scratch(filter == PngFilter::None ? 0 : 4 * n);
     const uchar *previous = zeros.data();
-    if (source.waitForRow && !source.waitForRow(band.last - 1))
+    // Rows still arriving are waited for one by one: the first are filtered while the
+    // later ones come in.
+    const auto arrived = [&source](int y) { return !source.waitForRow || source.waitForRow(y); };
+    if (band.first > 0 && !arrived(band.first - 1))
         return;
     if (band.first > 0) {
         source.row(band.first - 1, kept.data());
@@ -203,6 +206,8 @@ void compressBand(const PngRowSource &source, const PngDeflateSettings &settings
     int busyRows = 0, slot = 1;
     for (int y = band.first; y < band.last; ++y) {
         uchar *out = filtered + stride * std::size_t(y - band.first);
+        if (!arrived(y))
+            return;
         source.row(y, out + 1);
         PngFilter rowFilter = filter;
         if (filter == PngFilter::FlatOrSmallest) {

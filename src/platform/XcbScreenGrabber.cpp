@@ -16,6 +16,7 @@
 #include <cstring>
 #include <mutex>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <vector>
 
@@ -163,7 +164,12 @@ public:
                 return false;
             }
             const size_t total = m_segment->size, from = k * m_bandBytes;
-            makeOpaque(m_segment->data + from, std::min(m_bandBytes, total - from));
+            const size_t length = std::min(m_bandBytes, total - from);
+            // The band's pages are mapped in one call rather than one fault each; a kernel
+            // without the call leaves it to the faults.
+            const size_t page = 4096, start = from & ~(page - 1);
+            ::madvise(m_segment->data + start, from + length - start, MADV_POPULATE_WRITE);
+            makeOpaque(m_segment->data + from, length);
             m_arrived.store(static_cast<int>(k) + 1, std::memory_order_release);
         }
         return true;
