@@ -187,6 +187,34 @@ bool wholePictureThere(const Graphic &graphic, int formatIndex, const SaveOption
     return fail(error, QStringLiteral("the picture's pixels could not be read"));
 }
 
+PngEncodeOptions pngOptionsFor(const SaveOptions &options)
+{
+    PngEncodeOptions o;
+    o.waitForRow = options.waitForRow;
+    return o;
+}
+
+int pngPaletteBits(const Bitmap &b)
+{
+    return isPaletteFormat(b.pixelFormat()) ? bitsPerPixel(b.pixelFormat()) : 0;
+}
+
+// A bitmap's PNG goes to the disk band by band while the rest is still being compressed.
+bool savePngBitmap(const Bitmap &b, const QString &path, const SaveOptions &options, QString *error)
+{
+    ov::platform::StreamedFile file(path);
+    if (!file.open(error))
+        return false;
+    const auto write = [&file](const char *data, std::size_t size) { return file.write(data, size); };
+    if (!encodePngTo(b.image(), write, error, pngPaletteBits(b), pngOptionsFor(options))) {
+        // A refused write is explained by the file; the temporary file goes with it.
+        if (error && !file.writeErrorText().isEmpty())
+            *error = file.writeErrorText();
+        return false;
+    }
+    return file.commit(error);
+}
+
 } // namespace
 
 bool encodeForFormat(const Graphic &graphic, int formatIndex, const SaveOptions &options, QByteArray *out,
@@ -226,9 +254,7 @@ bool encodeForFormat(const Graphic &graphic, int formatIndex, const SaveOptions 
     case FmtPng:
         if (graphic.isBitmap()) {
             const auto &b = static_cast<const Bitmap &>(graphic);
-            PngEncodeOptions o;
-            o.waitForRow = options.waitForRow;
-            return encodePng(b.image(), out, error, isPaletteFormat(b.pixelFormat()) ? bitsPerPixel(b.pixelFormat()) : 0, o);
+            return encodePng(b.image(), out, error, pngPaletteBits(b), pngOptionsFor(options));
         }
         // Pictures read from files keep their transparency and grey levels.
         if (graphic.kind() == GraphicKind::Png)
@@ -269,6 +295,8 @@ bool saveGraphic(Graphic &graphic, const QString &path, int formatIndex, const S
 {
     if (!wholePictureThere(graphic, formatIndex, options, error))
         return false;
+    if (formatIndex == FmtPng && graphic.isBitmap())
+        return savePngBitmap(static_cast<const Bitmap &>(graphic), path, options, error);
     if (formatIndex == FmtBmp && graphic.isBitmap()) {
         applyBmpSettings(static_cast<Bitmap &>(graphic), options);
     }

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <libdeflate.h>
 #include <png.h>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -14,7 +15,9 @@
 #include <algorithm>
 #include <atomic>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -36,12 +39,6 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length)
         png_error(png, "the file ends early");
     std::memcpy(out, state->data + state->pos, length);
     state->pos += length;
-}
-
-void writeToMemory(png_structp png, png_bytep data, png_size_t length)
-{
-    auto *out = static_cast<QByteArray *>(png_get_io_ptr(png));
-    out->append(reinterpret_cast<const char *>(data), qsizetype(length));
 }
 
 void flushNothing(png_structp) {}
@@ -296,50 +293,109 @@ struct PngHeader
     std::optional<png_color_16> key; // the one transparent colour of an RGB or grey picture
 };
 
-bool writePngChunks(const PngHeader &header, const QByteArray &idat, QByteArray *outData, QString *error)
+// Writes a PNG file's chunks through a byte sink: the head (signature, IHDR, PLTE, tRNS) and
+// IEND by libpng, and between them an IDAT chunk for each piece of the zlib stream as it
+// comes. libpng runs in the calling thread only; the IDAT chunks, which the compressing
+// threads send one at a time, are framed here.
+class PngChunkWriter
 {
-    QByteArray out;
-    out.reserve(idat.size() + 1024 + qsizetype(header.palette.size()) * 4);
-    Messages messages;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &messages, onPngError, onPngWarning);
-    if (!png) {
+public:
+    explicit PngChunkWriter(const PngByteSink &sink) : m_sink(sink) {}
+    ~PngChunkWriter()
+    {
+        if (m_png)
+            png_destroy_write_struct(&m_png, m_info ? &m_info : nullptr);
+    }
+
+    bool writeHead(const PngHeader &header, QString *error)
+    {
+        m_png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &m_messages, onPngError, onPngWarning);
+        m_info = m_png ? png_create_info_struct(m_png) : nullptr;
+        if (!m_png || !m_info) {
+            if (error)
+                *error = QStringLiteral("not enough memory for the PNG writer");
+            return false;
+        }
+        if (setjmp(png_jmpbuf(m_png)))
+            return failed(error);
+        png_set_write_fn(m_png, this, writeToSink, flushNothing);
+        png_set_IHDR(m_png, m_info, png_uint_32(header.width), png_uint_32(header.height), header.depth,
+                     header.colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        if (header.colourType == PNG_COLOR_TYPE_PALETTE) {
+            png_set_PLTE(m_png, m_info, header.palette.data(), int(header.palette.size()));
+            if (!header.trans.empty())
+                png_set_tRNS(m_png, m_info, header.trans.data(), int(header.trans.size()), nullptr);
+        } else if (header.key) {
+            png_color_16 key = *header.key;
+            png_set_tRNS(m_png, m_info, nullptr, 0, &key);
+        }
+        png_write_info(m_png, m_info);
+        return true;
+    }
+
+    bool writeIdat(const unsigned char *data, std::size_t size)
+    {
+        // Chunks stay far below the format's limit of 2^31 - 1 bytes.
+        constexpr std::size_t kChunk = std::size_t(1) << 30;
+        do {
+            const std::size_t part = std::min(size, kChunk);
+            unsigned char head[8] = {uchar(part >> 24), uchar(part >> 16), uchar(part >> 8), uchar(part), 'I', 'D', 'A', 'T'};
+            std::uint32_t crc = libdeflate_crc32(0, head + 4, 4);
+            crc = libdeflate_crc32(crc, data, part);
+            const unsigned char tail[4] = {uchar(crc >> 24), uchar(crc >> 16), uchar(crc >> 8), uchar(crc)};
+            if (!send(head, 8) || !send(data, part) || !send(tail, 4))
+                return false;
+            data += part;
+            size -= part;
+        } while (size > 0);
+        return true;
+    }
+
+    bool writeEnd(QString *error)
+    {
+        if (setjmp(png_jmpbuf(m_png)))
+            return failed(error);
+        png_write_chunk(m_png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+        return true;
+    }
+
+    // The sink refused bytes: its owner knows why.
+    bool sinkFailed() const { return m_sinkFailed; }
+
+private:
+    bool send(const void *data, std::size_t size)
+    {
+        if (!m_sinkFailed && !m_sink(static_cast<const char *>(data), size))
+            m_sinkFailed = true;
+        return !m_sinkFailed;
+    }
+
+    bool failed(QString *error) const
+    {
         if (error)
-            *error = QStringLiteral("not enough memory for the PNG writer");
+            *error = m_sinkFailed ? QStringLiteral("the PNG file could not be written")
+                                  : QStringLiteral("PNG encoding failed: %1").arg(QString::fromLatin1(m_messages.text));
         return false;
     }
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        if (error)
-            *error = QStringLiteral("PNG encoding failed: %1").arg(QString::fromLatin1(messages.text));
-        return false;
+
+    static void writeToSink(png_structp png, png_bytep data, png_size_t length)
+    {
+        auto *self = static_cast<PngChunkWriter *>(png_get_io_ptr(png));
+        if (!self->send(data, length))
+            png_error(png, "the file could not be written");
     }
-    png_set_write_fn(png, &out, writeToMemory, flushNothing);
-    png_set_IHDR(png, info, png_uint_32(header.width), png_uint_32(header.height), header.depth, header.colourType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (header.colourType == PNG_COLOR_TYPE_PALETTE) {
-        png_set_PLTE(png, info, header.palette.data(), int(header.palette.size()));
-        if (!header.trans.empty())
-            png_set_tRNS(png, info, header.trans.data(), int(header.trans.size()), nullptr);
-    } else if (header.key) {
-        png_color_16 key = *header.key;
-        png_set_tRNS(png, info, nullptr, 0, &key);
-    }
-    png_write_info(png, info);
-    // Chunks stay far below the format's limit of 2^31 - 1 bytes.
-    constexpr qsizetype kChunk = qsizetype(1) << 30;
-    for (qsizetype at = 0; at < idat.size(); at += kChunk)
-        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), reinterpret_cast<png_const_bytep>(idat.constData() + at),
-                        std::size_t(std::min(kChunk, idat.size() - at)));
-    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
-    png_destroy_write_struct(&png, &info);
-    *outData = std::move(out);
-    return true;
-}
+
+    const PngByteSink &m_sink;
+    Messages m_messages;
+    png_structp m_png = nullptr;
+    png_infop m_info = nullptr;
+    bool m_sinkFailed = false;
+};
 
 } // namespace
 
-bool encodePng(const QImage &source, QByteArray *outData, QString *error, int paletteBits, const PngEncodeOptions &options)
+bool encodePngTo(const QImage &source, const PngByteSink &write, QString *error, int paletteBits,
+                 const PngEncodeOptions &options)
 {
     const auto rowsMissing = [error] {
         if (error)
@@ -426,7 +482,9 @@ bool encodePng(const QImage &source, QByteArray *outData, QString *error, int pa
     // colour rows do.
     settings.filter = grey && options.filter == PngFilter::Auto ? PngFilter::FlatOrSmallest : options.filter;
     settings.bands = options.bands;
-    QByteArray idat;
+    PngChunkWriter writer(write);
+    if (!writer.writeHead(header, error))
+        return false;
     PngRowSource rows = rowSource(image, header.depth, grey);
     std::atomic<bool> arrived{true};
     if (options.waitForRow && streamed) {
@@ -437,14 +495,33 @@ bool encodePng(const QImage &source, QByteArray *outData, QString *error, int pa
             return ok;
         };
     }
-    if (!compressPngRows(rows, settings, &idat)) {
+    const bool compressed = compressPngRows(rows, settings, [&writer](const unsigned char *data, std::size_t size) {
+        return writer.writeIdat(data, size);
+    });
+    if (!compressed) {
         if (!arrived)
             return rowsMissing();
         if (error)
-            *error = QStringLiteral("not enough memory to compress the picture");
+            *error = writer.sinkFailed() ? QStringLiteral("the PNG file could not be written")
+                                         : QStringLiteral("not enough memory to compress the picture");
         return false;
     }
-    return writePngChunks(header, idat, outData, error);
+    return writer.writeEnd(error);
+}
+
+bool encodePng(const QImage &source, QByteArray *outData, QString *error, int paletteBits, const PngEncodeOptions &options)
+{
+    QByteArray out;
+    const auto append = [&out](const char *data, std::size_t size) {
+        if (size > std::size_t(std::numeric_limits<qsizetype>::max() - out.size()))
+            return false;
+        out.append(data, qsizetype(size));
+        return true;
+    };
+    if (!encodePngTo(source, append, error, paletteBits, options))
+        return false;
+    *outData = std::move(out);
+    return true;
 }
 
 namespace {

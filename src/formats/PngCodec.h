@@ -37,6 +37,16 @@ struct PngEncodeOptions
 // are rounded to 8 bits. *grey tells whether the file stores grey levels.
 bool decodePng(const QByteArray &data, QImage *image, QString *error, bool *grey = nullptr);
 
+// Takes a PNG file's bytes in order; false when they cannot be kept, which stops the writing.
+using PngByteSink = std::function<bool(const char *data, std::size_t size)>;
+
+// Writes a PNG through `write` while it is compressed: the head first, then the pixel data
+// band by band as the bands are done, so a file can be on its way to the disk before the
+// last rows are compressed. What the sink refused shows in the message only as "could not be
+// written": the sink's owner knows the cause. Layouts as encodePng.
+bool encodePngTo(const QImage &image, const PngByteSink &write, QString *error, int paletteBits = 0,
+                 const PngEncodeOptions &options = {});
+
 // Writes Indexed8 pictures as palette PNGs (bit depth 1, 4 or 8 by colour count, or by
 // `paletteBits` when given), full-colour pictures as RGB, pictures with alpha as RGBA.
 bool encodePng(const QImage &image, QByteArray *out, QString *error, int paletteBits = 0,

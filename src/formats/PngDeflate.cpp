@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -170,11 +171,15 @@ void filterRow(PngFilter filter, const uchar *cur, const uchar *prev, std::size_
     }
 }
 
+// Room before a band's stream for the zlib header and after it for the Adler-32 check or the
+// empty stored block that lets it continue.
+constexpr std::size_t kRoomBefore = 2, kRoomAfter = 8;
+
 struct Band
 {
     int first = 0, last = 0;
-    std::unique_ptr<uchar[]> packed;
-    std::size_t packedSize = 0;
+    std::unique_ptr<uchar[]> packed; // kRoomBefore bytes, the stream, kRoomAfter bytes
+    std::size_t packedSize = 0;      // of the stream
     std::uint32_t adler = 1;
     std::size_t rawBytes = 0;
     int level = kScreenLevel;
@@ -230,14 +235,15 @@ void compressBand(const PngRowSource &source, const PngDeflateSettings &settings
     libdeflate_compressor *compressor = compressorFor(band.level);
     if (!compressor)
         return;
-    const std::size_t capacity = libdeflate_deflate_compress_bound(compressor, band.rawBytes) + 8;
-    band.packed.reset(new (std::nothrow) uchar[capacity]);
+    const std::size_t bound = libdeflate_deflate_compress_bound(compressor, band.rawBytes);
+    band.packed.reset(new (std::nothrow) uchar[kRoomBefore + bound + kRoomAfter]);
     if (!band.packed)
         return;
-    band.packedSize = libdeflate_deflate_compress(compressor, filtered, band.rawBytes, band.packed.get(), capacity - 8);
+    uchar *stream = band.packed.get() + kRoomBefore;
+    band.packedSize = libdeflate_deflate_compress(compressor, filtered, band.rawBytes, stream, bound);
     band.adler = libdeflate_adler32(1, filtered, band.rawBytes);
     if (band.packedSize != 0 && !lastBand)
-        band.packedSize = continueDeflateStream(band.packed.get(), band.packedSize);
+        band.packedSize = continueDeflateStream(stream, band.packedSize);
     band.ok = band.packedSize != 0;
 }
 
@@ -267,7 +273,7 @@ Plan planFor(const PngDeflateSettings &settings, std::size_t rawBytes, int heigh
 
 } // namespace
 
-bool compressPngRows(const PngRowSource &source, const PngDeflateSettings &settings, QByteArray *zlib)
+bool compressPngRows(const PngRowSource &source, const PngDeflateSettings &settings, const ZlibPieceSink &sink)
 {
     if (source.height <= 0 || source.rowBytes == 0 || !source.row)
         return false;
@@ -289,13 +295,58 @@ bool compressPngRows(const PngRowSource &source, const PngDeflateSettings &setti
     int tallest = 0;
     for (const Band &b : bands)
         tallest = std::max(tallest, b.last - b.first);
+
+    // Bands leave in order, each as soon as it and all before it are done, and give back
+    // their memory then.
+    std::mutex sending;
+    std::vector<char> done(bands.size(), 0);
+    std::size_t nextToSend = 0;
+    std::uint32_t adler = 1;
+    std::atomic<bool> failed{false};
+    const auto finished = [&](std::size_t i) {
+        std::lock_guard lock(sending);
+        done[i] = 1;
+        for (; nextToSend < bands.size() && done[nextToSend] && !failed; ++nextToSend) {
+            Band &b = bands[nextToSend];
+            if (!b.ok) {
+                failed = true;
+                break;
+            }
+            uchar *from = b.packed.get() + kRoomBefore;
+            std::size_t size = b.packedSize;
+            adler = nextToSend == 0 ? b.adler
+                                    : std::uint32_t(adler32_combine64(adler, b.adler, z_off64_t(b.rawBytes)));
+            if (nextToSend == 0) {
+                // zlib header: deflate with a 32 KB window, the level as a hint, the check bits.
+                const unsigned hint = b.level < 2 ? 0 : b.level < 6 ? 1 : b.level == 6 ? 2 : 3;
+                unsigned header = 0x7800 | (hint << 6);
+                header |= (31 - header % 31) % 31;
+                from -= 2;
+                from[0] = uchar(header >> 8);
+                from[1] = uchar(header & 0xff);
+                size += 2;
+            }
+            if (nextToSend + 1 == bands.size()) {
+                const uchar tail[4] = {uchar(adler >> 24), uchar(adler >> 16), uchar(adler >> 8), uchar(adler)};
+                std::memcpy(from + size, tail, 4);
+                size += 4;
+            }
+            if (!sink(from, size)) {
+                failed = true;
+                break;
+            }
+            b.packed.reset();
+        }
+    };
     std::atomic<int> next{0};
     auto work = [&] {
         std::unique_ptr<uchar[]> filtered(new (std::nothrow) uchar[stride * std::size_t(tallest)]);
-        if (!filtered)
-            return; // its bands stay undone, and the picture fails
-        for (int i = next++; i < plan.bands; i = next++)
-            compressBand(source, settings, filter, i == plan.bands - 1, filtered.get(), bands[std::size_t(i)]);
+        for (int i = next++; i < plan.bands && !failed; i = next++) {
+            // Without its buffer a worker's bands stay undone, and the picture fails.
+            if (filtered)
+                compressBand(source, settings, filter, i == plan.bands - 1, filtered.get(), bands[std::size_t(i)]);
+            finished(std::size_t(i));
+        }
     };
     {
         std::vector<std::thread> pool;
@@ -305,31 +356,18 @@ bool compressPngRows(const PngRowSource &source, const PngDeflateSettings &setti
         for (std::thread &t : pool)
             t.join();
     }
-    std::size_t total = 6;
-    std::uint32_t adler = bands[0].adler;
-    for (std::size_t i = 0; i < bands.size(); ++i) {
-        if (!bands[i].ok)
-            return false;
-        if (i > 0)
-            adler = std::uint32_t(adler32_combine64(adler, bands[i].adler, z_off64_t(bands[i].rawBytes)));
-        total += bands[i].packedSize;
-    }
-    if (total > std::size_t(std::numeric_limits<qsizetype>::max()))
-        return false;
-    // zlib header: deflate with a 32 KB window, the level as a hint, the check bits.
-    const int level = bands[0].level;
-    const unsigned hint = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
-    unsigned header = 0x7800 | (hint << 6);
-    header |= (31 - header % 31) % 31;
+    return !failed && nextToSend == bands.size();
+}
+
+bool compressPngRows(const PngRowSource &source, const PngDeflateSettings &settings, QByteArray *zlib)
+{
     zlib->clear();
-    zlib->reserve(qsizetype(total));
-    zlib->append(char(header >> 8));
-    zlib->append(char(header & 0xff));
-    for (const Band &b : bands)
-        zlib->append(reinterpret_cast<const char *>(b.packed.get()), qsizetype(b.packedSize));
-    const char tail[4] = {char(adler >> 24), char(adler >> 16), char(adler >> 8), char(adler)};
-    zlib->append(tail, 4);
-    return true;
+    return compressPngRows(source, settings, [zlib](const unsigned char *data, std::size_t size) {
+        if (size > std::size_t(std::numeric_limits<qsizetype>::max() - zlib->size()))
+            return false;
+        zlib->append(reinterpret_cast<const char *>(data), qsizetype(size));
+        return true;
+    });
 }
 
 } // namespace ov::formats

@@ -38,10 +38,18 @@ struct PngRowSource
     std::function<bool(int y)> waitForRow;
 };
 
+// Takes the zlib stream piece by piece, in order; false stops the compression.
+using ZlibPieceSink = std::function<bool(const unsigned char *data, std::size_t size)>;
+
 // The zlib stream that the IDAT chunks carry: the rows filtered and compressed with
 // libdeflate. Large pictures are cut into bands of rows that the free cores compress, taking
-// the next band as they finish one; the bands' streams are joined into one.
-// False when memory runs out or a row does not arrive.
+// the next band as they finish one; the bands' streams are joined into one. Each band goes to
+// `sink` as soon as the bands before it have gone (the first piece starts with the zlib
+// header, the last ends with the Adler-32 check), from the compressing threads one at a time,
+// so the file can be written while the rest is compressed.
+// False when memory runs out, a row does not arrive or the sink refuses a piece.
+bool compressPngRows(const PngRowSource &source, const PngDeflateSettings &settings, const ZlibPieceSink &sink);
+// The whole stream at once.
 bool compressPngRows(const PngRowSource &source, const PngDeflateSettings &settings, QByteArray *zlib);
 
 } // namespace ov::formats

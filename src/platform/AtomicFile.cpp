@@ -215,6 +215,52 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QString *e
         error);
 }
 
+StreamedFile::StreamedFile(const QString &target) : m_target(target) {}
+
+StreamedFile::~StreamedFile()
+{
+    discardTemporarySibling(&m_tmp);
+}
+
+bool StreamedFile::open(QString *error)
+{
+    return createTemporarySibling(m_target, &m_tmp, error);
+}
+
+bool StreamedFile::write(const char *data, std::size_t size)
+{
+    if (m_writeError != 0 || m_tmp.fd < 0)
+        return false;
+    if (!writeAll(m_tmp.fd, data, qint64(size))) {
+        m_writeError = errno != 0 ? errno : EIO;
+        return false;
+    }
+    // Starts the write-back now, without waiting for it: the sync in commit() then has little
+    // left to do. A file system that cannot will write it back at the sync.
+    ::sync_file_range(m_tmp.fd, off64_t(m_written), off64_t(size), SYNC_FILE_RANGE_WRITE);
+    m_written += size;
+    return true;
+}
+
+QString StreamedFile::writeErrorText() const
+{
+    if (m_writeError == 0)
+        return QString();
+    errno = m_writeError;
+    return errnoText(QStringLiteral("cannot write"), m_target);
+}
+
+bool StreamedFile::commit(QString *error)
+{
+    if (m_writeError != 0 || m_tmp.fd < 0) {
+        if (error)
+            *error = m_writeError != 0 ? writeErrorText() : QStringLiteral("cannot write %1: the file is not open").arg(m_target);
+        discardTemporarySibling(&m_tmp);
+        return false;
+    }
+    return commitTemporarySibling(&m_tmp, m_target, error);
+}
+
 AtomicFileBatch::~AtomicFileBatch()
 {
     for (const Item &i : m_items)

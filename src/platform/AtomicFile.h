@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <vector>
 
 namespace ov::platform {
@@ -34,6 +35,31 @@ bool finishTemporarySibling(TemporarySibling *tmp, const QString &target, QStrin
 // replace=false refuses an existing target in the same step as the rename.
 bool commitTemporarySibling(TemporarySibling *tmp, const QString &target, QString *error, bool replace = true);
 void discardTemporarySibling(TemporarySibling *tmp);
+
+// A file written piece by piece through a temporary sibling, synced and renamed over the
+// target by commit(). Each piece is handed to the disk as it is written, so the sync at the
+// end waits only for the last ones. Without a commit the temporary file is removed.
+class StreamedFile
+{
+public:
+    explicit StreamedFile(const QString &target);
+    StreamedFile(const StreamedFile &) = delete;
+    StreamedFile &operator=(const StreamedFile &) = delete;
+    ~StreamedFile();
+
+    bool open(QString *error);
+    // False once a write has failed; commit() then reports why.
+    bool write(const char *data, std::size_t size);
+    bool commit(QString *error);
+    // Why a write failed; empty while none has.
+    QString writeErrorText() const;
+
+private:
+    QString m_target;
+    TemporarySibling m_tmp;
+    std::size_t m_written = 0;
+    int m_writeError = 0;
+};
 
 // A batch output: written beside the target and renamed into place without a sync per file
 // (a thousand small files would otherwise wait on the disk a thousand times); the caller

@@ -1,6 +1,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/RegularFile.h"
 
+#include "FileSizeLimit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -131,4 +133,56 @@ TEST(AtomicFile, ABatchAppearsOnlyWhenCommittedAndLeavesNoTemporaryFiles)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("b"))).entryList(QDir::Files | QDir::Hidden).size(), 1)
         << "the discarded temporary file is gone";
+}
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(StreamedFile, PiecesAppearOnlyWhenCommittedAndFailuresKeepTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shot.png"));
+    const auto onlyTheTarget = [&] {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden) == QStringList{"shot.png"};
+    };
+    {
+        StreamedFile file(path);
+        ASSERT_TRUE(file.open(nullptr));
+        EXPECT_TRUE(file.write("first ", 6));
+        EXPECT_TRUE(file.write("version", 7));
+        EXPECT_FALSE(QFileInfo::exists(path)); // nothing in place before the commit
+        QString error;
+        ASSERT_TRUE(file.commit(&error)) << error.toStdString();
+    }
+    EXPECT_EQ(contentOf(path), QByteArray("first version"));
+    {
+        StreamedFile abandoned(path); // an encoder that gave up half way
+        ASSERT_TRUE(abandoned.open(nullptr));
+        EXPECT_TRUE(abandoned.write("half", 4));
+    }
+    EXPECT_EQ(contentOf(path), QByteArray("first version"));
+    EXPECT_TRUE(onlyTheTarget());
+    {
+        const QByteArray big(1 << 20, 'x');
+        StreamedFile file(path);
+        ASSERT_TRUE(file.open(nullptr));
+        {
+            ov::test::FileSizeLimit limit(4096);
+            EXPECT_FALSE(file.write(big.constData(), std::size_t(big.size())));
+            EXPECT_FALSE(file.write("more", 4)); // stays failed
+        }
+        EXPECT_TRUE(file.writeErrorText().contains(QLatin1String("cannot write"))) << file.writeErrorText().toStdString();
+        QString error;
+        EXPECT_FALSE(file.commit(&error));
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    }
+    EXPECT_EQ(contentOf(path), QByteArray("first version"));
+    EXPECT_TRUE(onlyTheTarget());
 }
