@@ -7,6 +7,10 @@
 
 #include <QThread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -59,10 +63,23 @@ libdeflate_compressor *compressorFor(int level)
     return c;
 }
 
+// The sum of the bytes' magnitudes as signed values: the usual measure of how well a
+// filtered row will compress. With SSE2, 16 bytes at a time: x ^ 0x80 is x + 128 as an
+// unsigned byte, and its distance from 128 is |x|.
 std::uint64_t signedSum(const uchar *d, std::size_t n)
 {
     std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < n; ++i)
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i bias = _mm_set1_epi8(char(0x80));
+    __m128i acc = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        acc = _mm_add_epi64(acc, _mm_sad_epu8(_mm_xor_si128(v, bias), bias));
+    }
+    sum = std::uint64_t(_mm_cvtsi128_si64(acc)) + std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(acc, acc)));
+#endif
+    for (; i < n; ++i)
         sum += std::uint64_t(std::abs(int(static_cast<signed char>(d[i]))));
     return sum;
 }
@@ -109,8 +126,20 @@ void filterPaeth(const uchar *cur, const uchar *prev, std::size_t n, int bpp, uc
 // photos have many; flat areas, gradients along one axis and repeated rows have few.
 std::size_t busyBytes(const uchar *cur, const uchar *prev, std::size_t n, int bpp)
 {
-    std::size_t count = 0;
-    for (std::size_t i = std::size_t(bpp); i < n; ++i)
+    std::size_t count = 0, i = std::size_t(bpp);
+#if defined(__SSE2__)
+    const __m128i one = _mm_set1_epi8(1), zero = _mm_setzero_si128();
+    __m128i acc = zero;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cur + i));
+        const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cur + i - std::size_t(bpp)));
+        const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i *>(prev + i));
+        const __m128i same = _mm_or_si128(_mm_cmpeq_epi8(here, left), _mm_cmpeq_epi8(here, up));
+        acc = _mm_add_epi64(acc, _mm_sad_epu8(_mm_andnot_si128(same, one), zero));
+    }
+    count = std::size_t(_mm_cvtsi128_si64(acc)) + std::size_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(acc, acc)));
+#endif
+    for (; i < n; ++i)
         count += unsigned(cur[i] != cur[i - std::size_t(bpp)]) & unsigned(cur[i] != prev[i]);
     return count;
 }
