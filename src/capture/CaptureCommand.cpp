@@ -1,5 +1,6 @@
 #include "capture/CaptureCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -100,45 +101,54 @@ int RunCaptureCommand(int argc, char **argv)
     if (delay > 0)
         QThread::msleep(static_cast<unsigned long>(delay));
 
-    // The rows arrive band by band: the PNG writer compresses the first ones while the
-    // server still copies the rest.
-    std::optional<ov::platform::BandedGrab> grab;
-    QPoint origin;
+    QRect area;
     if (what == QLatin1String("desktop")) {
-        grab = grabber->grabAreaInBands(grabber->screenRect());
+        area = grabber->screenRect();
     } else if (what == QLatin1String("active")) {
         const auto r = grabber->activeWindowRect(true);
         if (!r)
             return fail(QStringLiteral("there is no active window."));
-        origin = r->intersected(grabber->screenRect()).topLeft();
-        grab = grabber->grabAreaInBands(*r);
+        area = *r;
     } else {
-        origin = rect.intersected(grabber->screenRect()).topLeft();
-        grab = grabber->grabAreaInBands(rect);
+        area = rect;
     }
-    if (!grab)
+    area = area.normalized().intersected(grabber->screenRect());
+    if (area.isEmpty())
         return fail(QStringLiteral("the area lies outside the screen."));
 
-    ov::platform::Registry registry(ov::platform::Registry::defaultFolder());
-    TOrvistoOptions options;
-    LoadOptions(registry, options);
-    ov::formats::SaveOptions saveOptions = ov::document::saveOptionsFor(options, false);
-    // The picture stays in the grabber's shared memory: the grabber outlives it here.
-    QImage &picture = grab->image;
-    if (cursor) {
-        if (!grab->waitForRow(picture.height() - 1))
-            return fail(QStringLiteral("the X display did not deliver the picture."));
-        if (const auto p = grabber->pointer()) {
-            QPainter painter(&picture);
-            painter.drawImage(p->position - p->hotSpot - origin, p->image);
-        }
-    } else {
-        saveOptions.waitForRow = grab->waitForRow;
-    }
-    ov::formats::Bitmap bitmap(picture);
     QString error;
-    if (!ov::formats::saveGraphic(bitmap, out, formatIndex, saveOptions, &error))
-        return fail(QStringLiteral("%1: %2").arg(out, error));
+    if (formatIndex == ov::formats::FmtPng && !cursor) {
+        // The PNG is compressed and written while the server still copies the lower rows,
+        // which pass through a few buffers instead of one for the whole screen.
+        ov::formats::Rgb32RowStream stream;
+        stream.width = area.width();
+        stream.height = area.height();
+        stream.rowsHeld = std::max(64, int((std::size_t(6) << 20) / (std::size_t(area.width()) * 4)));
+        const auto rows = grabber->readRows(area, stream.rowsHeld);
+        if (!rows)
+            return fail(QStringLiteral("the area lies outside the screen."));
+        stream.waitForRow = [&rows](int y) { return rows->waitForRow(y); };
+        stream.doneBefore = [&rows](int y) { rows->doneBefore(y); };
+        if (!ov::formats::savePngRows(stream, out, &error))
+            return fail(QStringLiteral("%1: %2").arg(out, error));
+    } else {
+        // The picture stays in the grabber's shared memory: the grabber outlives it here.
+        QImage picture = grabber->grabArea(area);
+        if (picture.isNull())
+            return fail(QStringLiteral("the X display did not deliver the picture."));
+        if (cursor) {
+            if (const auto p = grabber->pointer()) {
+                QPainter painter(&picture);
+                painter.drawImage(p->position - p->hotSpot - area.topLeft(), p->image);
+            }
+        }
+        ov::platform::Registry registry(ov::platform::Registry::defaultFolder());
+        TOrvistoOptions options;
+        LoadOptions(registry, options);
+        ov::formats::Bitmap bitmap(picture);
+        if (!ov::formats::saveGraphic(bitmap, out, formatIndex, ov::document::saveOptionsFor(options, false), &error))
+            return fail(QStringLiteral("%1: %2").arg(out, error));
+    }
     // The file is on the disk. Tearing down the application, the X connection and the shared
     // memory (marked for removal when it was made) would only cost time: end here.
     std::fflush(stdout);

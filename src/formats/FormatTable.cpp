@@ -173,46 +173,33 @@ void applyBmpSettings(Bitmap &b, const SaveOptions &options)
     }
 }
 
-bool streamsRows(const Graphic &graphic, int formatIndex)
-{
-    return formatIndex == FmtPng && graphic.isBitmap();
-}
-
-// A picture still arriving is waited for whole unless its writer reads rows as they come.
-bool wholePictureThere(const Graphic &graphic, int formatIndex, const SaveOptions &options, QString *error)
-{
-    if (!options.waitForRow || streamsRows(graphic, formatIndex) || graphic.isEmpty()
-        || options.waitForRow(graphic.height() - 1))
-        return true;
-    return fail(error, QStringLiteral("the picture's pixels could not be read"));
-}
-
-PngEncodeOptions pngOptionsFor(const SaveOptions &options)
-{
-    PngEncodeOptions o;
-    o.waitForRow = options.waitForRow;
-    return o;
-}
-
 int pngPaletteBits(const Bitmap &b)
 {
     return isPaletteFormat(b.pixelFormat()) ? bitsPerPixel(b.pixelFormat()) : 0;
 }
 
-// A bitmap's PNG goes to the disk band by band while the rest is still being compressed.
-bool savePngBitmap(const Bitmap &b, const QString &path, const SaveOptions &options, QString *error)
+// A PNG goes to the disk band by band while the rest is still being compressed.
+template <typename Encode>
+bool savePngStreamed(const QString &path, QString *error, Encode encode)
 {
     ov::platform::StreamedFile file(path);
     if (!file.open(error))
         return false;
     const auto write = [&file](const char *data, std::size_t size) { return file.write(data, size); };
-    if (!encodePngTo(b.image(), write, error, pngPaletteBits(b), pngOptionsFor(options))) {
+    if (!encode(write)) {
         // A refused write is explained by the file; the temporary file goes with it.
         if (error && !file.writeErrorText().isEmpty())
             *error = file.writeErrorText();
         return false;
     }
     return file.commit(error);
+}
+
+bool savePngBitmap(const Bitmap &b, const QString &path, QString *error)
+{
+    return savePngStreamed(path, error, [&](const PngByteSink &write) {
+        return encodePngTo(b.image(), write, error, pngPaletteBits(b));
+    });
 }
 
 } // namespace
@@ -222,8 +209,6 @@ bool encodeForFormat(const Graphic &graphic, int formatIndex, const SaveOptions 
 {
     if (graphic.isEmpty())
         return fail(error, QStringLiteral("the picture is empty"));
-    if (!wholePictureThere(graphic, formatIndex, options, error))
-        return false;
     switch (formatIndex) {
     case FmtBmp: {
         Bitmap b = asBitmap(graphic);
@@ -254,7 +239,7 @@ bool encodeForFormat(const Graphic &graphic, int formatIndex, const SaveOptions 
     case FmtPng:
         if (graphic.isBitmap()) {
             const auto &b = static_cast<const Bitmap &>(graphic);
-            return encodePng(b.image(), out, error, pngPaletteBits(b), pngOptionsFor(options));
+            return encodePng(b.image(), out, error, pngPaletteBits(b));
         }
         // Pictures read from files keep their transparency and grey levels.
         if (graphic.kind() == GraphicKind::Png)
@@ -286,6 +271,11 @@ bool encodeForFormat(const Graphic &graphic, int formatIndex, const SaveOptions 
     }
 }
 
+bool savePngRows(const Rgb32RowStream &rows, const QString &path, QString *error)
+{
+    return savePngStreamed(path, error, [&](const PngByteSink &write) { return encodePngRowsTo(rows, write, error); });
+}
+
 bool writeFileBytes(const QString &path, const QByteArray &data, QString *error)
 {
     return ov::platform::writeFileAtomically(path, data, error);
@@ -293,10 +283,8 @@ bool writeFileBytes(const QString &path, const QByteArray &data, QString *error)
 
 bool saveGraphic(Graphic &graphic, const QString &path, int formatIndex, const SaveOptions &options, QString *error)
 {
-    if (!wholePictureThere(graphic, formatIndex, options, error))
-        return false;
     if (formatIndex == FmtPng && graphic.isBitmap())
-        return savePngBitmap(static_cast<const Bitmap &>(graphic), path, options, error);
+        return savePngBitmap(static_cast<const Bitmap &>(graphic), path, error);
     if (formatIndex == FmtBmp && graphic.isBitmap()) {
         applyBmpSettings(static_cast<Bitmap &>(graphic), options);
     }

@@ -2,11 +2,11 @@
 
 #include "GifCodec.h"
 #include "Graphic.h"
+#include "PngCodec.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 namespace ov::formats {
@@ -31,10 +31,6 @@ struct SaveOptions
     int jpegQuality = 90;
     GifEncodeOptions gif;
     QString emfPictureName = QStringLiteral("Orvisto EMF-Grafik");
-    // For a bitmap that is still arriving (a screen grab in bands): row y is read only once
-    // this has said yes to it. The PNG writer compresses rows as they come; the other writers
-    // wait for the whole picture.
-    std::function<bool(int y)> waitForRow;
 };
 
 // Reads a file into the graphic class its extension names (".bmp" bitmap, ".ovg" OvgFile,
@@ -50,6 +46,10 @@ bool readFileBytes(const QString &path, QByteArray *data, QString *error);
 // writers take a bitmap; other graphics are drawn onto one first.
 bool encodeForFormat(const Graphic &graphic, int formatIndex, const SaveOptions &options, QByteArray *out,
                      QString *error);
+
+// Writes rows that are still arriving (a screen being read) as a PNG file, compressed and
+// written while they come.
+bool savePngRows(const Rgb32RowStream &rows, const QString &path, QString *error);
 
 // Writes bytes through a temporary file renamed into place.
 bool writeFileBytes(const QString &path, const QByteArray &data, QString *error);

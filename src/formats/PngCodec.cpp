@@ -392,22 +392,41 @@ private:
     bool m_sinkFailed = false;
 };
 
+// The head, the rows compressed into IDAT chunks as they are done, IEND.
+bool writePng(const PngHeader &header, const PngRowSource &source, const PngDeflateSettings &settings,
+              const PngByteSink &write, QString *error)
+{
+    PngChunkWriter writer(write);
+    if (!writer.writeHead(header, error))
+        return false;
+    std::atomic<bool> arrived{true};
+    PngRowSource rows = source;
+    if (source.waitForRow) {
+        rows.waitForRow = [&source, &arrived](int y) {
+            const bool ok = source.waitForRow(y);
+            if (!ok)
+                arrived = false;
+            return ok;
+        };
+    }
+    const bool compressed = compressPngRows(rows, settings, [&writer](const unsigned char *data, std::size_t size) {
+        return writer.writeIdat(data, size);
+    });
+    if (!compressed) {
+        if (error)
+            *error = !arrived             ? QStringLiteral("the picture's pixels could not be read")
+                     : writer.sinkFailed() ? QStringLiteral("the PNG file could not be written")
+                                           : QStringLiteral("not enough memory to compress the picture");
+        return false;
+    }
+    return writer.writeEnd(error);
+}
+
 } // namespace
 
 bool encodePngTo(const QImage &source, const PngByteSink &write, QString *error, int paletteBits,
                  const PngEncodeOptions &options)
 {
-    const auto rowsMissing = [error] {
-        if (error)
-            *error = QStringLiteral("the picture's pixels could not be read");
-        return false;
-    };
-    // Rows are read as they arrive only where they go straight into the file; a conversion or
-    // a transparent key reads the whole picture first.
-    const bool streamed = (source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32)
-                          && !options.grey && !options.transparentKey;
-    if (options.waitForRow && !streamed && !source.isNull() && !options.waitForRow(source.height() - 1))
-        return rowsMissing();
     QImage image = source;
     switch (image.format()) {
     case QImage::Format_Indexed8:
@@ -482,31 +501,29 @@ bool encodePngTo(const QImage &source, const PngByteSink &write, QString *error,
     // colour rows do.
     settings.filter = grey && options.filter == PngFilter::Auto ? PngFilter::FlatOrSmallest : options.filter;
     settings.bands = options.bands;
-    PngChunkWriter writer(write);
-    if (!writer.writeHead(header, error))
-        return false;
-    PngRowSource rows = rowSource(image, header.depth, grey);
-    std::atomic<bool> arrived{true};
-    if (options.waitForRow && streamed) {
-        rows.waitForRow = [&options, &arrived](int y) {
-            const bool ok = options.waitForRow(y);
-            if (!ok)
-                arrived = false;
-            return ok;
-        };
-    }
-    const bool compressed = compressPngRows(rows, settings, [&writer](const unsigned char *data, std::size_t size) {
-        return writer.writeIdat(data, size);
-    });
-    if (!compressed) {
-        if (!arrived)
-            return rowsMissing();
+    return writePng(header, rowSource(image, header.depth, grey), settings, write, error);
+}
+
+bool encodePngRowsTo(const Rgb32RowStream &stream, const PngByteSink &write, QString *error)
+{
+    if (stream.width <= 0 || stream.height <= 0 || !stream.waitForRow) {
         if (error)
-            *error = writer.sinkFailed() ? QStringLiteral("the PNG file could not be written")
-                                         : QStringLiteral("not enough memory to compress the picture");
+            *error = QStringLiteral("the picture is empty");
         return false;
     }
-    return writer.writeEnd(error);
+    PngHeader header;
+    header.width = stream.width;
+    header.height = stream.height;
+    PngRowSource rows;
+    rows.height = stream.height;
+    rows.pixelBytes = 3;
+    rows.rowBytes = std::size_t(stream.width) * 3;
+    rows.rowsHeld = stream.rowsHeld;
+    // The encoder asks for each row before it reads it, so the row is there when read.
+    rows.waitForRow = [&stream](int y) { return stream.waitForRow(y) != nullptr; };
+    rows.row = [&stream, w = stream.width](int y, uchar *out) { shuffleRow(stream.waitForRow(y), out, w, 4, 3); };
+    rows.doneBefore = stream.doneBefore;
+    return writePng(header, rows, PngDeflateSettings{}, write, error);
 }
 
 bool encodePng(const QImage &source, QByteArray *outData, QString *error, int paletteBits, const PngEncodeOptions &options)

@@ -27,9 +27,18 @@ struct PngEncodeOptions
     // alpha samples, the clear pixels as this colour, which a tRNS chunk names transparent.
     // No opaque pixel may have it.
     std::optional<QRgb> transparentKey;
-    // For a picture that is still arriving (a screen grab in bands): row y is read only once
-    // this has said yes to it; a no fails the encoding.
-    std::function<bool(int y)> waitForRow;
+};
+
+// The rows of an opaque picture in QImage::Format_RGB32 layout that arrive one after another,
+// as a screen being read: a row is read only after waitForRow has returned it, and not after
+// doneBefore has passed it. At most rowsHeld consecutive rows are asked for at once (0: any
+// number).
+struct Rgb32RowStream
+{
+    int width = 0, height = 0;
+    int rowsHeld = 0;
+    std::function<const unsigned char *(int y)> waitForRow; // null: the row never comes
+    std::function<void(int y)> doneBefore;                  // may be empty
 };
 
 // Reads a PNG: palette pictures without transparency as Indexed8 (keeping their palette),
@@ -46,6 +55,10 @@ using PngByteSink = std::function<bool(const char *data, std::size_t size)>;
 // written": the sink's owner knows the cause. Layouts as encodePng.
 bool encodePngTo(const QImage &image, const PngByteSink &write, QString *error, int paletteBits = 0,
                  const PngEncodeOptions &options = {});
+
+// Writes arriving rows as an RGB PNG through `write`, compressing the first bands while later
+// rows still come. How many rows the encoder holds at once follows stream.rowsHeld.
+bool encodePngRowsTo(const Rgb32RowStream &rows, const PngByteSink &write, QString *error);
 
 // Writes Indexed8 pictures as palette PNGs (bit depth 1, 4 or 8 by colour count, or by
 // `paletteBits` when given), full-colour pictures as RGB, pictures with alpha as RGBA.

@@ -218,8 +218,21 @@ struct Band
 // Filters and compresses one band of rows into its own raw deflate stream. `filtered` has
 // room for the band's filtered rows; a worker keeps it for all its bands.
 void compressBand(const PngRowSource &source, const PngDeflateSettings &settings, PngFilter filter, bool lastBand,
-                   uchar *filtered, Band &band)
+                   uchar *filtered, Band &band, const std::function<void()> &doneReading)
 {
+    // Called once the rows are in `filtered`, or when the band gives up.
+    struct DoneReading
+    {
+        const std::function<void()> &call;
+        bool called = false;
+        void operator()()
+        {
+            if (!called)
+                call();
+            called = true;
+        }
+        ~DoneReading() { (*this)(); }
+    } readingDone{doneReading};
     const std::size_t n = source.rowBytes, stride = n + 1;
     const int rows = band.last - band.first;
     band.rawBytes = stride * std::size_t(rows);
@@ -260,6 +273,7 @@ void compressBand(const PngRowSource &source, const PngDeflateSettings &settings
         filterRow(rowFilter, raw, previous, n, source.pixelBytes, scratch.data(), out);
         previous = raw;
     }
+    readingDone();
     band.level = settings.level > 0 ? std::clamp(settings.level, 1, 12) : busyRows * 2 > rows ? kPhotoLevel : kScreenLevel;
     libdeflate_compressor *compressor = compressorFor(band.level);
     if (!compressor)
@@ -284,7 +298,7 @@ struct Plan
 
 // Large pictures are cut into more bands than there are workers, so that a worker that
 // drew flat rows takes on more of them while another compresses busy ones.
-Plan planFor(const PngDeflateSettings &settings, std::size_t rawBytes, int height)
+Plan planFor(const PngDeflateSettings &settings, std::size_t rawBytes, int height, int rowsHeld)
 {
     const int cores = std::clamp(QThread::idealThreadCount(), 1, 4);
     const int freeCores = std::max(1, cores / std::max(1, g_running.load()));
@@ -296,6 +310,9 @@ Plan planFor(const PngDeflateSettings &settings, std::size_t rawBytes, int heigh
         const int most = std::max(1, height / 16); // a band of a few rows gains nothing
         plan.bands = std::clamp(bySize, std::min(freeCores, most), most);
     }
+    // A band and the row above it must fit into the rows the source holds at once.
+    if (rowsHeld > 1)
+        plan.bands = std::max(plan.bands, (height + rowsHeld - 2) / (rowsHeld - 1));
     plan.workers = std::clamp(freeCores, 1, plan.bands);
     return plan;
 }
@@ -315,7 +332,7 @@ bool compressPngRows(const PngRowSource &source, const PngDeflateSettings &setti
     if (filter == PngFilter::Auto)
         filter = source.pixelBytes >= 3 ? PngFilter::FlatOrSmallest : PngFilter::None;
     const std::size_t stride = source.rowBytes + 1;
-    const Plan plan = planFor(settings, stride * std::size_t(source.height), source.height);
+    const Plan plan = planFor(settings, stride * std::size_t(source.height), source.height, source.rowsHeld);
     std::vector<Band> bands(static_cast<std::size_t>(plan.bands));
     for (int i = 0; i < plan.bands; ++i) {
         bands[std::size_t(i)].first = int(std::int64_t(source.height) * i / plan.bands);
@@ -367,13 +384,34 @@ bool compressPngRows(const PngRowSource &source, const PngDeflateSettings &setti
             b.packed.reset();
         }
     };
+    // Rows go back to the source as the lowest band still reading is done with them; it keeps
+    // the row above the lowest band.
+    std::mutex reading;
+    std::vector<char> read(bands.size(), 0);
+    std::size_t lowestReading = 0;
+    const auto doneReading = [&](std::size_t i) {
+        if (!source.doneBefore)
+            return;
+        int before = 0;
+        {
+            std::lock_guard lock(reading);
+            read[i] = 1;
+            while (lowestReading < bands.size() && read[lowestReading])
+                ++lowestReading;
+            before = lowestReading < bands.size() ? bands[lowestReading].first - 1 : source.height;
+        }
+        source.doneBefore(before);
+    };
     std::atomic<int> next{0};
     auto work = [&] {
         std::unique_ptr<uchar[]> filtered(new (std::nothrow) uchar[stride * std::size_t(tallest)]);
         for (int i = next++; i < plan.bands && !failed; i = next++) {
             // Without its buffer a worker's bands stay undone, and the picture fails.
+            const std::function<void()> bandRead = [&doneReading, i] { doneReading(std::size_t(i)); };
             if (filtered)
-                compressBand(source, settings, filter, i == plan.bands - 1, filtered.get(), bands[std::size_t(i)]);
+                compressBand(source, settings, filter, i == plan.bands - 1, filtered.get(), bands[std::size_t(i)], bandRead);
+            else
+                bandRead();
             finished(std::size_t(i));
         }
     };

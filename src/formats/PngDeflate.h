@@ -36,6 +36,11 @@ struct PngRowSource
     // For a picture that is still arriving: row y is read only once this has said yes to it;
     // a no fails the encoding. Empty when every row is there.
     std::function<bool(int y)> waitForRow;
+    // Told, as bands have read their rows, that the rows above y will not be read again.
+    std::function<void(int y)> doneBefore;
+    // At most this many consecutive rows can be waited for at once (0: any number): no band
+    // is taller than this less one, the row above it.
+    int rowsHeld = 0;
 };
 
 // Takes the zlib stream piece by piece, in order; false stops the compression.

@@ -4,7 +4,6 @@
 #include <QPoint>
 #include <QRect>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,15 +17,21 @@ struct PointerImage
     QPoint position; // on the screen
 };
 
-// A grab whose rows arrive band by band, top first: whoever reads the picture may start on
-// its first rows while the rest is still being copied. The picture is Format_RGB32 and opaque
-// like any other grab, but a row may be read only once `waitForRow` has said yes to it.
-struct BandedGrab
+// A screen area read band by band into a few buffers that later bands take over: for
+// readers that go down the rows and say which ones they are done with. Rows are laid out as
+// QImage::Format_RGB32 and opaque. Any thread may call.
+class IScreenRows
 {
-    QImage image;
-    // Blocks until the rows up to and including y have arrived; false when the display did
-    // not deliver them (the picture is then unusable).
-    std::function<bool(int y)> waitForRow;
+public:
+    virtual ~IScreenRows() = default;
+
+    virtual QSize size() const = 0;
+    // Waits until row y has arrived and returns its pixels, which stay valid until doneBefore
+    // passes y; null when the display did not deliver it. A row whose buffer is still held
+    // by rows above waits for their doneBefore.
+    virtual const uchar *waitForRow(int y) = 0;
+    // The rows above y will not be read again: their buffer may take later rows.
+    virtual void doneBefore(int y) = 0;
 };
 
 // Reads the screen's pixels as they are: physical pixels of the whole root window (every
@@ -41,16 +46,11 @@ public:
     // The part of the rectangle that lies on the screen; a null image when none does.
     virtual QImage grabArea(const QRect &rect) = 0;
     QImage grabDesktop() { return grabArea(screenRect()); }
-    // The same pixels as grabArea, handed over before they have all arrived; nullopt when
-    // no part of the rectangle lies on the screen. Without a way to stream, the whole
-    // picture is read first.
-    virtual std::optional<BandedGrab> grabAreaInBands(const QRect &rect)
-    {
-        QImage image = grabArea(rect);
-        if (image.isNull())
-            return std::nullopt;
-        return BandedGrab{std::move(image), [](int) { return true; }};
-    }
+    // The part of the rectangle on the screen, handed over row by row as it arrives, with at
+    // least `rowsHeld` consecutive rows readable at once; null when no part of the rectangle
+    // lies on the screen. Without a way to stream, the whole picture is read first. The rows
+    // must be freed before the grabber.
+    virtual std::unique_ptr<IScreenRows> readRows(const QRect &rect, int rowsHeld);
 
     // The active window's rectangle on the screen (with the window manager's frame when
     // asked); nullopt without an active window.

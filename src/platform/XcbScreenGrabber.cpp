@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -124,74 +125,150 @@ private:
     std::vector<ShmSegment *> m_free;
 };
 
-// The answers to a grab's band requests. The segment goes back to the pool only after every
-// request has been answered: until then the server may still be writing into it.
-class ShmBands
+struct Borrowed
+{
+    std::shared_ptr<ShmPool> pool;
+    ShmSegment *segment;
+};
+
+void giveBack(void *info)
+{
+    auto *b = static_cast<Borrowed *>(info);
+    b->pool->give(b->segment);
+    delete b;
+}
+
+// Maps the pages of part of a segment in one call rather than one fault each (a kernel without
+// the call leaves it to the faults), then makes the pixels opaque.
+void prepareArrivedPixels(ShmSegment *segment, size_t from, size_t bytes)
+{
+    const size_t page = 4096, start = from & ~(page - 1);
+    ::madvise(segment->data + start, from + bytes - start, MADV_POPULATE_WRITE);
+    makeOpaque(segment->data + from, bytes);
+}
+
+// A screen area read into a ring of band-sized slots of one segment: one ShmGetImage request
+// per band, sent as soon as its slot is free, so the server copies ahead while the readers
+// work and the segment stays a few bands large. A band's answer means its rows are there.
+class ShmRows : public IScreenRows
 {
 public:
-    ShmBands(xcb_connection_t *c, std::shared_ptr<ShmPool> pool, ShmSegment *segment, int width, int bandRows,
-             std::vector<xcb_shm_get_image_cookie_t> cookies)
-        : m_c(c), m_pool(std::move(pool)), m_segment(segment), m_bandBytes(static_cast<size_t>(width) * 4 * bandRows),
-          m_bandRows(bandRows), m_cookies(std::move(cookies))
+    ShmRows(xcb_connection_t *c, xcb_window_t root, std::shared_ptr<ShmPool> pool, ShmSegment *segment,
+            const QRect &area, int bandRows, int slotCount)
+        : m_c(c), m_root(root), m_pool(std::move(pool)), m_segment(segment), m_area(area), m_bandRows(bandRows),
+          m_slots(slotCount), m_rowBytes(size_t(area.width()) * 4),
+          m_cookies(size_t((area.height() + bandRows - 1) / bandRows))
     {
+        std::lock_guard lock(m_mutex);
+        sendUpTo(m_slots);
     }
 
-    ~ShmBands()
+    ~ShmRows() override
     {
-        for (size_t k = m_fetched; k < m_cookies.size(); ++k) {
+        // Every request is answered before the segment goes back: until then the server may
+        // still be writing into it.
+        for (int k = m_taken; k < m_sent; ++k) {
             xcb_generic_error_t *e = nullptr;
-            std::free(xcb_shm_get_image_reply(m_c, m_cookies[k], &e));
+            std::free(xcb_shm_get_image_reply(m_c, m_cookies[size_t(k)], &e));
             std::free(e);
         }
         m_pool->give(m_segment);
     }
 
-    bool waitForRow(int y)
+    QSize size() const override { return m_area.size(); }
+
+    const uchar *waitForRow(int y) override
     {
-        const int band = std::clamp(y / m_bandRows, 0, static_cast<int>(m_cookies.size()) - 1);
+        if (y < 0 || y >= m_area.height())
+            return nullptr;
+        const int band = y / m_bandRows;
         if (band < m_arrived.load(std::memory_order_acquire))
-            return true;
-        std::lock_guard lock(m_mutex);
-        while (m_arrived.load(std::memory_order_relaxed) <= band) {
+            return rowAt(y);
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            if (band < m_arrived.load(std::memory_order_relaxed))
+                return rowAt(y);
             if (m_failed)
-                return false;
-            const size_t k = m_fetched++;
-            xcb_generic_error_t *e = nullptr;
-            Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(m_c, m_cookies[k], &e));
-            Reply<xcb_generic_error_t> error(e);
-            if (!reply || error) {
-                m_failed = true;
-                return false;
+                return nullptr;
+            if (!m_fetching && m_taken < m_sent) {
+                // One thread takes the next answer, without the lock: the others may meanwhile
+                // read arrived rows and free slots.
+                m_fetching = true;
+                const int k = m_taken++;
+                lock.unlock();
+                xcb_generic_error_t *e = nullptr;
+                Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(m_c, m_cookies[size_t(k)], &e));
+                Reply<xcb_generic_error_t> error(e);
+                const bool ok = reply && !error;
+                if (ok)
+                    prepareArrivedPixels(m_segment, slotOffset(k), size_t(rowsOfBand(k)) * m_rowBytes);
+                lock.lock();
+                m_fetching = false;
+                if (ok)
+                    m_arrived.store(k + 1, std::memory_order_release);
+                else
+                    m_failed = true;
+                m_changed.notify_all();
+                continue;
             }
-            const size_t total = m_segment->size, from = k * m_bandBytes;
-            const size_t length = std::min(m_bandBytes, total - from);
-            // The band's pages are mapped in one call rather than one fault each; a kernel
-            // without the call leaves it to the faults.
-            const size_t page = 4096, start = from & ~(page - 1);
-            ::madvise(m_segment->data + start, from + length - start, MADV_POPULATE_WRITE);
-            makeOpaque(m_segment->data + from, length);
-            m_arrived.store(static_cast<int>(k) + 1, std::memory_order_release);
+            // Another thread is taking an answer, or the band's slot still holds rows above.
+            m_changed.wait(lock);
         }
-        return true;
+    }
+
+    void doneBefore(int y) override
+    {
+        std::lock_guard lock(m_mutex);
+        const int free = std::min(std::max(y, 0) / m_bandRows, m_arrived.load(std::memory_order_relaxed));
+        if (free <= m_released)
+            return;
+        m_released = free;
+        sendUpTo(m_released + m_slots);
+        m_changed.notify_all();
     }
 
 private:
+    int rowsOfBand(int k) const { return std::min(m_bandRows, m_area.height() - k * m_bandRows); }
+    size_t slotOffset(int k) const { return size_t(k % m_slots) * size_t(m_bandRows) * m_rowBytes; }
+    const uchar *rowAt(int y) const
+    {
+        return m_segment->data + slotOffset(y / m_bandRows) + size_t(y % m_bandRows) * m_rowBytes;
+    }
+
+    // Under the lock.
+    void sendUpTo(int limit)
+    {
+        const int bands = int(m_cookies.size());
+        if (m_sent >= std::min(limit, bands))
+            return;
+        for (; m_sent < std::min(limit, bands); ++m_sent) {
+            const int y = m_sent * m_bandRows;
+            m_cookies[size_t(m_sent)] = xcb_shm_get_image(
+                m_c, m_root, static_cast<int16_t>(m_area.x()), static_cast<int16_t>(m_area.y() + y),
+                static_cast<uint16_t>(m_area.width()), static_cast<uint16_t>(rowsOfBand(m_sent)), ~0u,
+                XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment->seg, static_cast<uint32_t>(slotOffset(m_sent)));
+        }
+        xcb_flush(m_c);
+    }
+
     xcb_connection_t *m_c;
+    xcb_window_t m_root;
     std::shared_ptr<ShmPool> m_pool;
     ShmSegment *m_segment;
-    size_t m_bandBytes;
-    int m_bandRows;
+    const QRect m_area;
+    const int m_bandRows, m_slots;
+    const size_t m_rowBytes;
     std::vector<xcb_shm_get_image_cookie_t> m_cookies;
+
     std::mutex m_mutex;
-    size_t m_fetched = 0; // requests whose answer has been taken (under the mutex)
+    std::condition_variable m_changed;
+    int m_sent = 0;      // requests sent, in band order
+    int m_taken = 0;     // answers taken (or being taken)
+    int m_released = 0;  // bands whose slot may take a later band
+    bool m_fetching = false;
     bool m_failed = false;
     std::atomic<int> m_arrived{0}; // bands whose rows may be read
 };
-
-void releaseBands(void *info)
-{
-    delete static_cast<std::shared_ptr<ShmBands> *>(info);
-}
 
 class XcbScreenGrabber : public IScreenGrabber
 {
@@ -224,8 +301,9 @@ public:
         if (r.isEmpty())
             return QImage();
         if (m_pool) {
-            if (auto grab = grabShmInBands(r, r.height()); grab && grab->waitForRow(r.height() - 1))
-                return grab->image;
+            QImage image = grabShm(r);
+            if (!image.isNull())
+                return image;
         }
         return grabPlain(r);
     }
@@ -327,47 +405,50 @@ private:
         return m_depth >= 24 ? QImage::Format_RGB32 : (m_depth == 16 ? QImage::Format_RGB16 : QImage::Format_RGB555);
     }
 
-    // One ShmGetImage request per band of rows, all sent at once: the server answers them in
-    // order, so the first rows can be read while it still copies the others.
-    std::optional<BandedGrab> grabShmInBands(const QRect &r, int bandRows)
+    QImage grabShm(const QRect &r)
     {
         const size_t bytes = static_cast<size_t>(r.width()) * r.height() * 4;
         ShmSegment *seg = m_pool->take(bytes);
         if (!seg)
-            return std::nullopt;
-        std::vector<xcb_shm_get_image_cookie_t> cookies;
-        for (int y = 0; y < r.height(); y += bandRows) {
-            const int rows = std::min(bandRows, r.height() - y);
-            cookies.push_back(xcb_shm_get_image(m_c, m_root, static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y() + y),
-                                                static_cast<uint16_t>(r.width()), static_cast<uint16_t>(rows), ~0u,
-                                                XCB_IMAGE_FORMAT_Z_PIXMAP, seg->seg,
-                                                static_cast<uint32_t>(static_cast<size_t>(y) * r.width() * 4)));
+            return QImage();
+        xcb_generic_error_t *e = nullptr;
+        Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
+            m_c,
+            xcb_shm_get_image(m_c, m_root, static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
+                              static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height()), ~0u,
+                              XCB_IMAGE_FORMAT_Z_PIXMAP, seg->seg, 0),
+            &e));
+        Reply<xcb_generic_error_t> error(e);
+        if (!reply || error) {
+            m_pool->give(seg);
+            return QImage();
         }
-        xcb_flush(m_c);
-        auto bands = std::make_shared<ShmBands>(m_c, m_pool, seg, r.width(), bandRows, std::move(cookies));
         // Depth 24 and 32 servers hand out 32-bit pixels: xRGB, Format_RGB32 once the padding
-        // byte is made opaque, which each band gets as it arrives.
-        QImage image(seg->data, r.width(), r.height(), r.width() * 4, QImage::Format_RGB32, releaseBands,
-                     new std::shared_ptr<ShmBands>(bands));
-        return BandedGrab{std::move(image), [bands](int y) { return bands->waitForRow(y); }};
+        // byte is made opaque.
+        prepareArrivedPixels(seg, 0, bytes);
+        return QImage(seg->data, r.width(), r.height(), r.width() * 4, QImage::Format_RGB32, giveBack,
+                      new Borrowed{m_pool, seg});
     }
 
-    std::optional<BandedGrab> grabAreaInBands(const QRect &wanted) override
+    std::unique_ptr<IScreenRows> readRows(const QRect &wanted, int rowsHeld) override
     {
         const QRect r = wanted.normalized().intersected(screenRect());
         if (r.isEmpty())
-            return std::nullopt;
-        if (m_pool) {
-            // Bands of about 2 MB: small enough that the first arrives soon, large enough that
-            // a 4K screen needs only a few requests.
-            const int bandRows = std::max(16, static_cast<int>((size_t(2) << 20) / (static_cast<size_t>(r.width()) * 4)));
-            if (auto grab = grabShmInBands(r, bandRows))
-                return grab;
-        }
-        QImage image = grabPlain(r);
-        if (image.isNull())
-            return std::nullopt;
-        return BandedGrab{std::move(image), [](int) { return true; }};
+            return nullptr;
+        if (!m_pool)
+            return IScreenGrabber::readRows(r, rowsHeld);
+        // Bands of about 2 MB: small enough that the first arrives soon, large enough that a
+        // 4K screen needs only a few requests; smaller for a reader that holds few rows. Any
+        // rowsHeld consecutive rows touch at most ceil(rowsHeld / bandRows) + 1 bands; one
+        // slot more lets the server copy ahead.
+        const int bytesRows = static_cast<int>((size_t(2) << 20) / (static_cast<size_t>(r.width()) * 4));
+        const int bandRows = std::max(16, std::min(bytesRows, std::max(rowsHeld, 1) / 2));
+        const int bands = (r.height() + bandRows - 1) / bandRows;
+        const int slotCount = std::min(bands, (std::max(rowsHeld, 1) + bandRows - 1) / bandRows + 2);
+        ShmSegment *seg = m_pool->take(static_cast<size_t>(slotCount) * bandRows * r.width() * 4);
+        if (!seg)
+            return IScreenGrabber::readRows(r, rowsHeld);
+        return std::make_unique<ShmRows>(m_c, m_root, m_pool, seg, r, bandRows, slotCount);
     }
 
     QImage grabPlain(const QRect &r)

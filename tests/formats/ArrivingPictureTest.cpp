@@ -1,19 +1,22 @@
-// Pictures that are still arriving, as a screen grab in bands: the PNG writer compresses rows
-// as they come and must never read one before it is there; the other writers wait for the
-// whole picture; a row that never comes fails the save and leaves no file.
+// Rows that are still arriving, as a screen read into a few reused buffers: the PNG writer
+// compresses the first bands while later rows come, must never read a row before it is there
+// or after it said it was done with it, and a row that never comes fails the save and leaves
+// no file.
 #include "FormatsTestSupport.h"
 
 #include "formats/FormatTable.h"
-#include "formats/Graphic.h"
 #include "formats/PngCodec.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -31,116 +34,120 @@ QImage busyPicture(int w, int h)
     return image;
 }
 
-// A buffer of garbage that a second thread fills with the real rows, a band at a time.
-// Rows are promised only up to `failFrom` (exclusive); a wait for a later one says no.
-class ArrivingPicture
+// The real rows copied by a second thread, a band at a time, into a ring of a few band-sized
+// buffers: a band's buffer is taken over only after the reader is done with the band before,
+// and a buffer the reader is done with is overwritten with garbage at once, so a late read
+// shows in the picture. Rows from `failFrom` on never come.
+class ArrivingRows
 {
 public:
-    ArrivingPicture(const QImage &real, int bandRows, int failFrom)
-        : m_real(real), m_image(real.size(), QImage::Format_RGB32), m_bandRows(bandRows), m_failFrom(failFrom)
+    ArrivingRows(const QImage &real, int bandRows, int buffers, int failFrom = INT_MAX)
+        : m_real(real), m_bandRows(bandRows), m_slots(buffers), m_failFrom(failFrom),
+          m_ring(std::size_t(bandRows) * std::size_t(buffers) * std::size_t(real.bytesPerLine()), 0)
     {
-        m_image.fill(qRgb(0xAB, 0xCD, 0xEF));
-        // Written through the buffer itself, as a grab is: copies of the picture share it.
-        uchar *bits = m_image.bits();
-        m_producer = std::thread([this, bits] {
-            for (int y = 0; y < std::min(m_failFrom, m_real.height()); y += m_bandRows) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                const int rows = std::min({m_bandRows, m_real.height() - y, m_failFrom - y});
-                for (int r = 0; r < rows; ++r)
-                    std::memcpy(bits + std::size_t(y + r) * std::size_t(m_image.bytesPerLine()), m_real.constScanLine(y + r),
-                                std::size_t(m_real.bytesPerLine()));
-                std::lock_guard lock(m_mutex);
-                m_arrived = y + rows;
-                m_changed.notify_all();
-            }
-        });
+        m_producer = std::thread([this] { produce(); });
     }
-    ~ArrivingPicture() { m_producer.join(); }
+    ~ArrivingRows()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopped = true;
+            m_changed.notify_all();
+        }
+        m_producer.join();
+    }
 
-    std::function<bool(int)> waiter()
+    Rgb32RowStream stream(int rowsHeld)
     {
-        return [this](int y) {
+        Rgb32RowStream s;
+        s.width = m_real.width();
+        s.height = m_real.height();
+        s.rowsHeld = rowsHeld;
+        s.waitForRow = [this](int y) -> const unsigned char * {
             std::unique_lock lock(m_mutex);
-            if (m_firstAsked < 0)
-                m_firstAsked = y;
-            if (y >= m_failFrom)
-                return false;
-            m_changed.wait(lock, [&] { return m_arrived > std::min(y, m_real.height() - 1); });
-            return true;
+            if (y < 0 || y >= m_real.height() || y >= m_failFrom)
+                return nullptr;
+            m_changed.wait(lock, [&] { return m_arrivedBands > y / m_bandRows; });
+            return rowAt(y);
         };
+        s.doneBefore = [this](int y) {
+            std::lock_guard lock(m_mutex);
+            for (; m_releasedBands < std::min(y / m_bandRows, m_arrivedBands); ++m_releasedBands)
+                std::memset(rowAt(m_releasedBands * m_bandRows), 0xA5, bandBytes());
+            m_changed.notify_all();
+        };
+        return s;
     }
-    const QImage &image() const { return m_image; }
-    int firstAsked() const { return m_firstAsked; }
 
 private:
-    QImage m_real, m_image;
-    int m_bandRows, m_failFrom;
+    std::size_t bandBytes() const { return std::size_t(m_bandRows) * std::size_t(m_real.bytesPerLine()); }
+    unsigned char *rowAt(int y)
+    {
+        return m_ring.data() + std::size_t((y / m_bandRows) % m_slots) * bandBytes()
+               + std::size_t(y % m_bandRows) * std::size_t(m_real.bytesPerLine());
+    }
+
+    void produce()
+    {
+        const int bands = (m_real.height() + m_bandRows - 1) / m_bandRows;
+        for (int k = 0; k < bands && k * m_bandRows < m_failFrom; ++k) {
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_stopped || k < m_releasedBands + m_slots; });
+            if (m_stopped)
+                return;
+            for (int y = k * m_bandRows; y < std::min((k + 1) * m_bandRows, m_real.height()); ++y)
+                std::memcpy(rowAt(y), m_real.constScanLine(y), std::size_t(m_real.bytesPerLine()));
+            ++m_arrivedBands;
+            m_changed.notify_all();
+        }
+    }
+
+    QImage m_real;
+    int m_bandRows, m_slots, m_failFrom;
+    std::vector<unsigned char> m_ring;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    int m_arrived = 0;
-    int m_firstAsked = -1;
+    int m_arrivedBands = 0, m_releasedBands = 0;
+    bool m_stopped = false;
     std::thread m_producer;
 };
 
-TEST(ArrivingPicture, ThePngWriterReadsRowsOnlyOnceTheyHaveArrived)
+TEST(ArrivingRows, ThePngWriterReadsEachRowOnlyWhileItIsThere)
 {
-    // Large enough for bands on every core; band sizes that do not divide the picture.
+    // Large enough for bands on every core; buffers of a few rows up to several bands.
     const QImage real = busyPicture(1500, 1400);
-    for (const int bandRows : {1, 37, 500}) {
-        ArrivingPicture arriving(real, bandRows, INT_MAX);
-        PngEncodeOptions options;
-        options.waitForRow = arriving.waiter();
+    struct Case
+    {
+        int bandRows, buffers, rowsHeld;
+    } cases[] = {{37, 8, 200}, {1, 6, 4}, {100, 3, 100}, {1400, 1, 0}};
+    for (const Case &c : cases) {
+        ArrivingRows arriving(real, c.bandRows, c.buffers);
         QByteArray data;
+        const PngByteSink append = [&data](const char *bytes, std::size_t size) {
+            data.append(bytes, qsizetype(size));
+            return true;
+        };
         QString error;
-        ASSERT_TRUE(encodePng(arriving.image(), &data, &error, 0, options)) << error.toStdString();
+        ASSERT_TRUE(encodePngRowsTo(arriving.stream(c.rowsHeld), append, &error)) << error.toStdString();
         QImage back;
         ASSERT_TRUE(decodePng(data, &back, &error)) << error.toStdString();
-        EXPECT_EQ(rgbBytes(back), rgbBytes(real)) << "bands of " << bandRows << " rows";
+        EXPECT_EQ(rgbBytes(back), rgbBytes(real)) << "bands of " << c.bandRows << " rows, " << c.buffers << " buffers";
     }
 }
 
-TEST(ArrivingPicture, AMissingRowFailsTheSaveAndWritesNothing)
+TEST(ArrivingRows, AMissingRowFailsTheSaveAndKeepsTheFileThere)
 {
     QTemporaryDir dir;
     const QImage real = busyPicture(900, 700);
-    struct Case
-    {
-        int format;
-        const char *name;
-    } cases[] = {{FmtPng, "shot.png"}, {FmtBmp, "shot.bmp"}, {FmtJpg, "shot.jpg"}, {FmtGif, "shot.gif"}};
-    for (const Case &c : cases) {
-        ArrivingPicture arriving(real, 50, 400);
-        SaveOptions options;
-        options.waitForRow = arriving.waiter();
-        Bitmap bitmap(arriving.image());
-        const QString path = dir.filePath(QString::fromLatin1(c.name));
-        QString error;
-        EXPECT_FALSE(saveGraphic(bitmap, path, c.format, options, &error)) << c.name;
-        EXPECT_FALSE(error.isEmpty()) << c.name;
-        EXPECT_FALSE(QFileInfo::exists(path)) << c.name;
-    }
-}
-
-TEST(ArrivingPicture, OtherWritersWaitForTheWholePictureFirst)
-{
-    QTemporaryDir dir;
-    const QImage real = busyPicture(640, 480);
-    for (const int format : {int(FmtBmp), int(FmtTif), int(FmtIco), int(FmtGif)}) {
-        ArrivingPicture arriving(real, 40, INT_MAX);
-        SaveOptions options;
-        options.waitForRow = arriving.waiter();
-        options.bmpPixelFormat = PixelFormat::Bit32;
-        Bitmap bitmap(arriving.image());
-        const QString path = dir.filePath(QStringLiteral("shot") + FormatExtension(format));
-        QString error;
-        ASSERT_TRUE(saveGraphic(bitmap, path, format, options, &error)) << error.toStdString();
-        EXPECT_EQ(arriving.firstAsked(), real.height() - 1) << FormatExtension(format).toStdString();
-        if (format == FmtBmp) {
-            const auto back = readGraphicFile(path, &error);
-            ASSERT_TRUE(back) << error.toStdString();
-            EXPECT_EQ(rgbBytes(back->toImage()), rgbBytes(real));
-        }
-    }
+    const QString path = dir.filePath(QStringLiteral("shot.png"));
+    ASSERT_TRUE(writeAll(path, "the user's file"));
+    ArrivingRows arriving(real, 50, 4, 400);
+    QString error;
+    EXPECT_FALSE(savePngRows(arriving.stream(150), path, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("could not be read"))) << error.toStdString();
+    EXPECT_EQ(readAll(path), QByteArray("the user's file"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"shot.png"});
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include <atomic>
+#include <cstring>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -171,31 +173,50 @@ TEST_F(ScreenGrabberXTest, ThePointerWithItsHotSpot)
     EXPECT_TRUE(QRect(QPoint(0, 0), p->image.size()).contains(p->hotSpot));
 }
 
-TEST_F(ScreenGrabberXTest, BandedGrabsGiveTheSamePixelsAsWholeOnes)
+TEST_F(ScreenGrabberXTest, RowsReadThroughAFewBuffersAreTheScreensRows)
 {
     qputenv("ORVISTO_NO_SHM", "1");
     auto plain = createScreenGrabber();
     qunsetenv("ORVISTO_NO_SHM");
-    // The whole screen comes in several bands; a small area in one.
+    // A reader that holds 40 rows: the screen passes through a few small buffers that later
+    // rows take over. The rows stay exact however the buffers are reused.
     for (const QRect &r : {grabber->screenRect(), QRect(13, 17, 777, 555), QRect(-20, 1000, 100, 100)}) {
         for (IScreenGrabber *g : {grabber, plain.get()}) {
-            auto grab = g->grabAreaInBands(r);
-            ASSERT_TRUE(grab);
-            // Two readers at once, the later rows asked for first.
-            bool bottom = false, top = false;
-            std::thread reader([&] { bottom = grab->waitForRow(grab->image.height() - 1); });
-            top = grab->waitForRow(0);
-            reader.join();
-            EXPECT_TRUE(top && bottom);
-            EXPECT_TRUE(grab->waitForRow(grab->image.height() + 50));
+            const auto rows = g->readRows(r, 40);
+            ASSERT_TRUE(rows);
             const QRect expected = r.intersected(grabber->screenRect());
-            EXPECT_EQ(grab->image.format(), QImage::Format_RGB32);
-            EXPECT_EQ(differingPixels(grab->image, pattern->copy(expected)), 0);
+            ASSERT_EQ(rows->size(), expected.size());
+            int wrongRows = 0;
+            for (int y = 0; y < expected.height(); ++y) {
+                const uchar *row = rows->waitForRow(y);
+                ASSERT_NE(row, nullptr) << y;
+                wrongRows += std::memcmp(row, pattern->constScanLine(expected.y() + y) + expected.x() * 4,
+                                         std::size_t(expected.width()) * 4) != 0;
+                rows->doneBefore(y - 30);
+            }
+            EXPECT_EQ(wrongRows, 0) << (g == grabber ? "shared memory" : "plain requests");
+            EXPECT_EQ(rows->waitForRow(expected.height()), nullptr);
         }
     }
-    EXPECT_FALSE(grabber->grabAreaInBands(QRect(5000, 5000, 10, 10)));
-    // A grab dropped before its rows were read leaves the next grabs whole.
+    EXPECT_FALSE(grabber->readRows(QRect(5000, 5000, 10, 10), 40));
+
+    // A row whose buffer still holds rows above waits until a reader is done with them.
+    const auto rows = grabber->readRows(grabber->screenRect(), 40);
+    ASSERT_TRUE(rows);
+    ASSERT_NE(rows->waitForRow(0), nullptr);
+    std::atomic<bool> arrived{false};
+    std::thread later([&] { arrived = rows->waitForRow(500) != nullptr; });
+    QThread::msleep(200);
+    EXPECT_FALSE(arrived);
+    for (int y = 0; y <= 500; y += 10)
+        if (rows->waitForRow(y))
+            rows->doneBefore(y - 20);
+    later.join();
+    EXPECT_TRUE(arrived);
+    EXPECT_EQ(std::memcmp(rows->waitForRow(500), pattern->constScanLine(500), std::size_t(pattern->width()) * 4), 0);
+
+    // Rows dropped before they were read leave the next reads whole.
     for (int i = 0; i < 3; ++i)
-        grabber->grabAreaInBands(grabber->screenRect());
+        grabber->readRows(grabber->screenRect(), 40);
     EXPECT_EQ(differingPixels(grabber->grabDesktop(), *pattern), 0);
 }
