@@ -244,9 +244,9 @@ void compressBand(const PngRowSource &source, const PngDeflateSettings &settings
     // Rows still arriving are waited for one by one: the first are filtered while the
     // later ones come in.
     const auto arrived = [&source](int y) { return !source.waitForRow || source.waitForRow(y); };
-    if (band.first > 0 && !arrived(band.first - 1))
-        return;
     if (band.first > 0) {
+        if (!arrived(band.first - 1))
+            return;
         source.row(band.first - 1, kept.data());
         previous = kept.data();
     }
