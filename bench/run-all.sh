@@ -5,8 +5,11 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
 for b in "$build"/bench/bench_*; do
-    # Some run only inside their folder's script, which starts the display they need.
-    case "$(basename "$b")" in bench_minimal_window | bench_grab | bench_inspector | bench_recorder_timer) continue ;; esac
+    # Some run only inside their folder's script, which starts the display they need or
+    # hands them the file or window they measure.
+    case "$(basename "$b")" in
+    bench_minimal_window | bench_grab | bench_inspector | bench_recorder_timer | bench_avi_decode | bench_edit | bench_wait_active) continue ;;
+    esac
     [[ -x "$b" ]] || continue
     echo "== $(basename "$b")"
     "$b" --benchmark_min_time=0.2
