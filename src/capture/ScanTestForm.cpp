@@ -76,6 +76,20 @@ QString TScanBTestBMForm::hintText(const QPoint &at) const
     return QStringLiteral("X: %1  Y: %2  (%3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+void TScanBTestBMForm::showEvent(QShowEvent *event)
+{
+    TBaseModalForm::showEvent(event);
+    if (m_settings.loupe)
+        m_area = grab().toImage(); // nothing is drawn on it before the pointer moves
+}
+
+void TScanBTestBMForm::resizeEvent(QResizeEvent *event)
+{
+    TBaseModalForm::resizeEvent(event);
+    if (m_settings.loupe && isVisible() && m_current.x() < 0)
+        m_area = grab().toImage();
+}
+
 void TScanBTestBMForm::paintEvent(QPaintEvent *event)
 {
     TBaseModalForm::paintEvent(event);
@@ -103,10 +117,10 @@ void TScanBTestBMForm::paintEvent(QPaintEvent *event)
     if (m_settings.loupe) {
         // The loupe in the top right corner, white behind the magnified part of the area.
         const QRect source = loupeSource(m_current, m_settings.loupeFactor);
-        const QImage area = grab(source).toImage();
         const QRect target(width() - 178, 8, 170, 170);
         p.fillRect(target, Qt::white);
-        p.drawImage(target, area.scaled(target.size()));
+        const qreal ratio = m_area.devicePixelRatio();
+        p.drawImage(target, m_area.copy(QRect(source.topLeft() * ratio, source.size() * ratio)).scaled(target.size()));
         p.setPen(Qt::blue);
         p.drawRect(target.adjusted(0, 0, -1, -1));
     }

@@ -3,6 +3,7 @@
 #include "app/dialogs/BaseModalForm.h"
 #include "capture/OverlaySettings.h"
 
+#include <QImage>
 #include <QPoint>
 
 #include <functional>
@@ -27,6 +28,8 @@ public:
     QPoint currentPoint() const { return m_current; }
 
 protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -46,6 +49,9 @@ private:
     QPoint m_start;
     QPoint m_current{-1, -1};
     bool m_selecting = false;
+    // The area as shown, without anything drawn on it: what the loupe magnifies. A grab from
+    // inside the paint would paint again, endlessly.
+    QImage m_area;
 };
 
 } // namespace ov::capture

@@ -29,3 +29,19 @@ TEST(ScanTestForm, ADragEndsTheTestWithTheSound)
         EXPECT_EQ(played, sound ? 1 : 0);
     }
 }
+
+TEST(ScanTestForm, TheLoupeMagnifiesTheAreaUnderThePointer)
+{
+    OverlaySettings settings;
+    settings.loupe = true;
+    settings.loupeFactor = 2;
+    settings.crossLines = true;
+    TScanBTestBMForm form(settings, false, [] {});
+    form.show();
+    QTest::mouseMove(&form, QPoint(120, 140));
+    // A paint with the pointer on the area draws the loupe from the area as it was shown.
+    const QImage shown = form.grab().toImage();
+    const QPoint loupeCentre(form.width() - 178 + 85, 8 + 85);
+    EXPECT_NE(shown.pixel(loupeCentre), 0u);
+    EXPECT_EQ(QColor(shown.pixel(form.width() - 178, 8)), QColor(Qt::blue)); // its frame
+}
