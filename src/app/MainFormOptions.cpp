@@ -33,6 +33,8 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 
+#include <memory>
+
 namespace ov::app {
 
 void TMainForm::ShowOptionsDialog(int startPage)
@@ -117,16 +119,10 @@ void TMainForm::ShowOptionsDialog(int startPage)
     };
 
     s.scanTest = [this](const TOrvistoOptions &current, QWidget *owner) {
-        ov::capture::OverlaySettings overlay;
+        ov::capture::OverlaySettings overlay = ov::capture::overlaySettingsFrom(current);
         // Tools 1 to 4 as such, every other one as the rectangle.
         overlay.shape = current.ScanTool >= 1 && current.ScanTool <= 4 ? ov::capture::ScanShape(current.ScanTool)
                                                                           : ov::capture::ScanShape::Rectangle;
-        overlay.solidLine = current.SBorder == 1;
-        overlay.lineStrength = current.SBForce;
-        overlay.crossLines = current.SCross;
-        overlay.loupe = current.Loupe;
-        overlay.loupeFactor = current.LFaktor;
-        overlay.cursorHint = current.CursorHint;
         const int sound = current.SoundFileNr;
         ov::capture::TScanBTestBMForm test(overlay, current.ScanSound, [this, sound] {
             if (m_services.sound)
@@ -135,24 +131,29 @@ void TMainForm::ShowOptionsDialog(int startPage)
         test.ShowModal();
     };
 
-    // The dialog's history lists and the options reach the store in one save.
+    auto dialog = std::make_unique<TOptionDlgBMForm>(s, this);
+    dialog->SetStartPage(startPage);
+    dialog->FillFromOptions(m_options);
+    const bool confirmed = dialog->ShowModal() == QDialog::Accepted;
+    // The dialog's history lists and the options reach the store in one save, opened only now:
+    // sub-dialogs that saved on their own while it was open have reported their own errors.
     ov::platform::Registry &reg = *m_services.registry;
     ov::platform::Registry::Batch batch(reg);
-    bool confirmed = false, restart = false, timeScan = false;
-    {
-        TOptionDlgBMForm dialog(s, this);
-        dialog.SetStartPage(startPage);
-        dialog.FillFromOptions(m_options);
-        if (dialog.ShowModal() == QDialog::Accepted) {
-            // 1. Into the record and the store.
-            dialog.StoreToOptions(m_options);
-            m_options.CaptureSoundNr = -1; // the stored sound again
-            SaveOptions(reg, m_options);
-            confirmed = true;
-            restart = dialog.RestartRequested();
-            timeScan = dialog.TimeScanRunning();
-        }
+    bool restart = false, timeScan = false;
+    if (confirmed) {
+        // 1. Into the record and the store.
+        dialog->StoreToOptions(m_options);
+        m_options.CaptureSoundNr = -1; // the stored sound again
+        SaveOptions(reg, m_options);
+        restart = dialog->RestartRequested();
+        timeScan = dialog->TimeScanRunning();
+    } else if (dialog->Working().AttachDir != m_options.AttachDir) {
+        // The attachment folder's button changed the disk at once; the switch follows it
+        // even when the rest of the dialog is cancelled.
+        m_options.AttachDir = dialog->Working().AttachDir;
+        SaveOptions(reg, m_options);
     }
+    dialog.reset(); // its history lists save themselves
     if (!batch.commit() && m_services.dialogs)
         m_services.dialogs->messageBox(this, {}, GetText(QStringLiteral("showmsg_write_error_registry")) + reg.lastError(),
                                        MsgIcon::Error, MsgButtons::Ok);

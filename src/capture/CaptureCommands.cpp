@@ -37,6 +37,21 @@ using namespace ov::app;
 using ov::capture::OverlaySettings;
 using ov::capture::ScanShape;
 
+OverlaySettings overlaySettingsFrom(const TOrvistoOptions &o)
+{
+    OverlaySettings s;
+    s.shape = static_cast<ScanShape>(qBound(0, int(o.ScanTool), 4));
+    s.solidLine = o.SBorder == 1;
+    s.lineStrength = o.SBForce;
+    s.filled = o.FilledShape;
+    s.crossLines = o.SCross;
+    s.loupe = o.Loupe;
+    s.loupeFactor = o.LFaktor;
+    s.cursorHint = o.CursorHint;
+    s.shapeBackground = ov::document::shapeColour(o.ShapeColorBg);
+    return s;
+}
+
 CaptureCommands::CaptureCommands(Services services, QObject *parent) : QObject(parent), m_s(std::move(services))
 {
     const QString remote = m_s.remoteProgram ? m_s.remoteProgram() : QString();
@@ -174,18 +189,7 @@ void CaptureCommands::startRegion()
     m_busy = true;
     m_s.hideProgram();
     QTimer::singleShot(qMax(0, workingDelay), this, [this] {
-        const TOrvistoOptions &o = *m_s.options;
-        OverlaySettings s;
-        s.shape = static_cast<ScanShape>(qBound(0, int(o.ScanTool), 4));
-        s.solidLine = o.SBorder == 1;
-        s.lineStrength = o.SBForce;
-        s.filled = o.FilledShape;
-        s.crossLines = o.SCross;
-        s.loupe = o.Loupe;
-        s.loupeFactor = o.LFaktor;
-        s.cursorHint = o.CursorHint;
-        s.shapeBackground = ov::document::shapeColour(o.ShapeColorBg);
-        m_region->start(m_s.grabber->grabDesktop().copy(), s);
+        m_region->start(m_s.grabber->grabDesktop().copy(), overlaySettingsFrom(*m_s.options));
     });
 }
 

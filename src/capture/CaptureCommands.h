@@ -42,6 +42,10 @@ using ov::app::IDialogService;
 using ov::app::TOrvistoOptions;
 using ov::document::FileCommands;
 
+struct OverlaySettings;
+// The overlay's frame, fill, lines, loupe and hint as the options set them.
+OverlaySettings overlaySettingsFrom(const TOrvistoOptions &o);
+
 // The capture command of every scan tool and the routing of a finished capture: into the
 // document, the clipboard, the automatic file, the sound, and the program back on screen.
 class CaptureCommands : public QObject

@@ -426,15 +426,4 @@ bool compressPngRows(const PngRowSource &source, const PngDeflateSettings &setti
     return !failed && nextToSend == bands.size();
 }
 
-bool compressPngRows(const PngRowSource &source, const PngDeflateSettings &settings, QByteArray *zlib)
-{
-    zlib->clear();
-    return compressPngRows(source, settings, [zlib](const unsigned char *data, std::size_t size) {
-        if (size > std::size_t(std::numeric_limits<qsizetype>::max() - zlib->size()))
-            return false;
-        zlib->append(reinterpret_cast<const char *>(data), qsizetype(size));
-        return true;
-    });
-}
-
 } // namespace ov::formats

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 
 #include <cstddef>
 #include <functional>
@@ -54,7 +53,5 @@ using ZlibPieceSink = std::function<bool(const unsigned char *data, std::size_t 
 // so the file can be written while the rest is compressed.
 // False when memory runs out, a row does not arrive or the sink refuses a piece.
 bool compressPngRows(const PngRowSource &source, const PngDeflateSettings &settings, const ZlibPieceSink &sink);
-// The whole stream at once.
-bool compressPngRows(const PngRowSource &source, const PngDeflateSettings &settings, QByteArray *zlib);
 
 } // namespace ov::formats

@@ -163,12 +163,12 @@ std::optional<QString> MailCommands::smtpPassword()
     if (const std::optional<QString> kept = m_s.secrets->lookup(service, account))
         return *kept;
     // The Secret Service holds what the settings dialog stored: nothing there means no login.
-    if (m_s.secrets->persistent() || m_passwordAsked || !m_s.askPassword)
+    // The memory store keeps the answer for the run: each account is asked for once.
+    if (m_s.secrets->persistent() || !m_s.askPassword)
         return QString();
     const std::optional<QString> given = m_s.askPassword(account);
     if (!given)
         return std::nullopt;
-    m_passwordAsked = true;
     m_s.secrets->store(service, account, *given);
     return *given;
 }
@@ -198,17 +198,18 @@ void MailCommands::sendSmtp()
         emit sendFinished(false);
         return;
     }
+    // Asked before the attachment is written: a cancelled question leaves no file behind.
+    const std::optional<QString> password = smtpPassword();
+    if (!password) {
+        emit sendFinished(false);
+        return;
+    }
     if (m_s.options->GraphicAsAttach) {
         QString file;
         if (!writeAttachment(&file, &draft.attachment, &draft.attachmentType))
             return;
         draft.attachmentName = QFileInfo(file).fileName();
         message = buildMailMessage(draft);
-    }
-    const std::optional<QString> password = smtpPassword();
-    if (!password) {
-        emit sendFinished(false);
-        return;
     }
     const SmtpRequest request = smtpRequest(*m_s.options, message, *password);
 

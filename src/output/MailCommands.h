@@ -93,7 +93,6 @@ private:
     QThread *m_thread = nullptr;
     std::shared_ptr<std::atomic_bool> m_cancel;
     QPointer<QProgressDialog> m_progress;
-    bool m_passwordAsked = false;
 };
 
 } // namespace ov::output

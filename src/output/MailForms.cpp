@@ -148,8 +148,12 @@ TSmtpBMForm::TSmtpBMForm(ov::platform::Registry *registry, ov::platform::ISecret
     outer->addWidget(group);
     HelpButton = addButtons(this, outer, "Smtp");
     PasswordEdit->setEnabled(m_secrets != nullptr);
-    connect(HostHistoryCombo, &QComboBox::currentTextChanged, this, [this] { showStoredPassword(); });
-    connect(UserIDHistoryCombo, &QComboBox::currentTextChanged, this, [this] { showStoredPassword(); });
+    // Asking the Secret Service is a round trip: once a name is chosen or typed, not per key.
+    for (QComboBox *combo : {static_cast<QComboBox *>(HostHistoryCombo), static_cast<QComboBox *>(UserIDHistoryCombo)}) {
+        connect(combo, &QComboBox::activated, this, [this] { showStoredPassword(); });
+        if (combo->lineEdit())
+            connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this] { showStoredPassword(); });
+    }
     Language().components().addDescendants(this);
     TranslateNow();
     SubjectEdit->setFocus();

@@ -1,5 +1,7 @@
 #include "output/MailMessage.h"
 
+#include "output/SmtpHostName.h"
+
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -26,20 +28,6 @@ bool isDotAtom(QByteArrayView text)
         if (c == '.' ? previous == '.' : !isAtext(c))
             return false;
         previous = c;
-    }
-    return true;
-}
-
-bool isHostName(QByteArrayView text)
-{
-    if (text.isEmpty() || text.size() > 253)
-        return false;
-    for (QByteArrayView label : QByteArray(text.data(), text.size()).split('.')) {
-        if (label.isEmpty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
-            return false;
-        for (char c : label)
-            if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'))
-                return false;
     }
     return true;
 }
@@ -165,7 +153,7 @@ std::optional<MailAddress> parseMailAddress(const QString &text)
     const qsizetype at = bytes.lastIndexOf('@');
     if (at <= 0 || at > 64)
         return std::nullopt;
-    if (!isDotAtom(QByteArrayView(bytes).first(at)) || !isHostName(QByteArrayView(bytes).sliced(at + 1)))
+    if (!isDotAtom(QByteArrayView(bytes).first(at)) || !isSmtpHostToken(QString::fromLatin1(QByteArrayView(bytes).sliced(at + 1))))
         return std::nullopt;
     a.address = bytes;
     return a;

@@ -113,7 +113,6 @@ void PrintCommands::PrintPrevMenuItemClick()
     if (m_s.previewMaximised && m_s.previewMaximised()) {
         m_preview->showMaximized();
     } else {
-        m_preview->resize(690, 535);
         if (const QScreen *screen = m_window ? m_window->screen() : QGuiApplication::primaryScreen())
             m_preview->move(screen->availableGeometry().center() - m_preview->rect().center());
         m_preview->show();

@@ -10,11 +10,6 @@ namespace ov::output {
 
 namespace {
 
-bool isHostToken(const QString &text)
-{
-    return isSmtpHostToken(text);
-}
-
 bool isIpv6(const QString &text)
 {
     static const QRegularExpression pattern(QStringLiteral("^[0-9A-Fa-f:.]{2,45}$"));
@@ -22,7 +17,6 @@ bool isIpv6(const QString &text)
 }
 
 } // namespace
-
 
 SmtpServer parseSmtpServer(const QString &setting)
 {
@@ -57,7 +51,7 @@ SmtpServer parseSmtpServer(const QString &setting)
         s.host = colon < 0 ? rest : rest.left(colon);
         if (colon >= 0)
             port = rest.mid(colon + 1);
-        if (!isHostToken(s.host))
+        if (!isSmtpHostToken(s.host))
             s.error = s.host.isEmpty() ? QStringLiteral("no SMTP server is set")
                                        : QStringLiteral("the server name \"%1\" is not valid").arg(setting.trimmed());
     }
@@ -74,9 +68,9 @@ SmtpServer parseSmtpServer(const QString &setting)
 
 QString smtpGreetingName(const QString &userId, const QString &machineName)
 {
-    if (isHostToken(userId.trimmed()))
+    if (isSmtpHostToken(userId.trimmed()))
         return userId.trimmed();
-    if (isHostToken(machineName))
+    if (isSmtpHostToken(machineName))
         return machineName;
     return QStringLiteral("localhost");
 }

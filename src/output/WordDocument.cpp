@@ -1,7 +1,6 @@
 #include "output/WordDocument.h"
 
-#include <QBuffer>
-#include <QImageWriter>
+#include "formats/PngCodec.h"
 
 #include <algorithm>
 
@@ -22,13 +21,8 @@ QByteArray flatOdfText(const QImage &picture, QByteArray *png)
     if (picture.isNull())
         return {};
     QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "png");
-        if (!writer.write(picture))
-            return {};
-    }
+    if (!ov::formats::encodePng(picture, &bytes, nullptr))
+        return {};
     if (png)
         *png = bytes;
     const QSizeF mm = wordPictureSizeMm(picture.size());

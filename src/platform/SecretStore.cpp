@@ -53,15 +53,6 @@ public:
             g_error_free(error);
         return ok;
     }
-    void remove(const QString &service, const QString &account) override
-    {
-        GError *error = nullptr;
-        const QByteArray s = service.toUtf8(), a = account.toUtf8();
-        secret_password_clear_sync(schema(), nullptr, &error, "service", s.constData(), "account", a.constData(),
-                                   nullptr);
-        if (error)
-            g_error_free(error);
-    }
     bool persistent() const override { return true; }
 };
 
@@ -101,11 +92,6 @@ bool MemorySecretStore::store(const QString &service, const QString &account, co
     return true;
 }
 
-void MemorySecretStore::remove(const QString &service, const QString &account)
-{
-    m_secrets.remove(key(service, account));
-}
-
 namespace {
 
 class FirstUseSecretStore : public ISecretStore
@@ -119,7 +105,6 @@ public:
     {
         return real().store(service, account, secret);
     }
-    void remove(const QString &service, const QString &account) override { real().remove(service, account); }
     bool persistent() const override { return real().persistent(); }
 
 private:

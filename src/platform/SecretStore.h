@@ -17,7 +17,6 @@ public:
     // nullopt when nothing is stored for the account.
     virtual std::optional<QString> lookup(const QString &service, const QString &account) = 0;
     virtual bool store(const QString &service, const QString &account, const QString &secret) = 0;
-    virtual void remove(const QString &service, const QString &account) = 0;
     // True when the secrets outlive the program (the Secret Service).
     virtual bool persistent() const = 0;
 };
@@ -28,7 +27,6 @@ class MemorySecretStore : public ISecretStore
 public:
     std::optional<QString> lookup(const QString &service, const QString &account) override;
     bool store(const QString &service, const QString &account, const QString &secret) override;
-    void remove(const QString &service, const QString &account) override;
     bool persistent() const override { return false; }
 
 private:

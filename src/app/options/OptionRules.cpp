@@ -588,8 +588,8 @@ QString ApplyAllStandards(IOptionControls &c, OptionDialogState &s, const Standa
         text->clear();
     const TOrvistoOptions defaults;
     w.MapiMailTo = defaults.MapiMailTo;
-    w.MapiSubject = QStringLiteral("Orvisto 5.0 - Screenshot");
-    w.MapiBody = QStringLiteral("Guten Tag,");
+    w.MapiSubject = defaults.MapiSubject;
+    w.MapiBody = defaults.MapiBody;
 
     c.setNumber(name("LFaktorSpinBox"), 1);
     setIndexes(c, {{"LanguageRadioGroup", 0},
